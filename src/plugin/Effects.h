@@ -1,0 +1,22 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
+
+/** The synth's effect chain: chorus, reverb and the smoothed output volume. */
+class Effects
+{
+public:
+    void prepare (double sampleRate, int maxBlockSize, float volumeDb);
+
+    /** Chorus and reverb run only on two or more channels; the volume applies to all. */
+    void process (juce::AudioBuffer<float>& buffer, int numSamples, float chorusAmount, float reverbAmount,
+                  float volumeDb);
+
+    static float volumeGain (float volumeDb);
+
+private:
+    juce::dsp::Chorus<float> chorus;
+    juce::Reverb reverb;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> volume;
+};

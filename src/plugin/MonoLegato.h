@@ -1,0 +1,51 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <vector>
+
+/** Turns overlapping notes into glides of one sounding voice while the synth is monophonic:
+    a new note while one sounds becomes controller 102 carrying the new note number, and a
+    release falls back to the last key still held. */
+class MonoLegato
+{
+public:
+    static constexpr int glideController = 102;
+
+    /** Reserves room so that process never allocates. */
+    void prepare (int maxHeldNotes = 128);
+    void reset();
+
+    /** Filters in into out (cleared first). When mono is off, events pass unchanged. When the
+        switch changes, releaseAll is called before any event is examined. */
+    template <typename ReleaseAll>
+    void process (const juce::MidiBuffer& in, juce::MidiBuffer& out, bool monoOn, ReleaseAll&& releaseAll)
+    {
+        out.clear();
+        if (monoOn != active)
+        {
+            releaseAll();
+            held.clear();
+            soundingNote = -1;
+            active = monoOn;
+        }
+
+        for (const auto metadata : in)
+        {
+            const auto msg = metadata.getMessage();
+            if (! active)
+                out.addEvent (msg, metadata.samplePosition);
+            else
+                handle (msg, metadata.samplePosition, out);
+        }
+    }
+
+    int getSoundingNote() const noexcept { return soundingNote; }
+
+private:
+    void handle (const juce::MidiMessage& msg, int position, juce::MidiBuffer& out);
+
+    std::vector<int> held;
+    int soundingNote = -1;
+    bool active = false;
+};

@@ -1,0 +1,192 @@
+#include "plugin/PluginProcessor.h"
+
+#include "synth/SynthSound.h"
+#include "synth/SynthVoice.h"
+#include "ui/VelmoraEditor.h"
+
+namespace
+{
+constexpr int numVoices = 16;
+constexpr int midiScratchBytes = 64 * 1024;
+} // namespace
+
+VelmoraProcessor::VelmoraProcessor()
+    : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      parameters (*this, nullptr, "PARAMS", createLayout())
+{
+    synthParams.cache (parameters);
+
+    for (int i = 0; i < numVoices; ++i)
+        synth.addVoice (new SynthVoice (sharedLastPitch));
+    synth.addSound (new SynthSound());
+}
+
+VelmoraProcessor::~VelmoraProcessor() = default;
+
+juce::AudioProcessorValueTreeState::ParameterLayout VelmoraProcessor::createLayout()
+{
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+    params::addSynthParameters (layout);
+    return layout;
+}
+
+juce::AudioProcessorEditor* VelmoraProcessor::createEditor() { return new VelmoraEditor (*this); }
+
+bool VelmoraProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    if (! layouts.inputBuses.isEmpty() && ! layouts.getMainInputChannelSet().isDisabled())
+        return false;
+
+    const auto out = layouts.getMainOutputChannelSet();
+    return out == juce::AudioChannelSet::mono() || out == juce::AudioChannelSet::stereo();
+}
+
+//==============================================================================
+int VelmoraProcessor::getNumPrograms() { return 1; }
+
+int VelmoraProcessor::getCurrentProgram() { return std::max (0, presetIndex.load()); }
+
+void VelmoraProcessor::setCurrentProgram (int) {}
+
+const juce::String VelmoraProcessor::getProgramName (int) { return {}; }
+
+//==============================================================================
+void VelmoraProcessor::setRandomSeed (juce::int64 seed)
+{
+    for (int i = 0; i < synth.getNumVoices(); ++i)
+        if (auto* voice = dynamic_cast<SynthVoice*> (synth.getVoice (i)))
+            voice->setSeed (seed + i);
+}
+
+void VelmoraProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    const int blockSize = std::max (1, maximumExpectedSamplesPerBlock);
+
+    synth.setCurrentPlaybackSampleRate (sampleRate);
+    keyboardState.reset();
+    monoLegato.prepare();
+    monoLegato.reset();
+    effects.prepare (sampleRate, blockSize, params::load (synthParams.volume));
+    drumBus.setSize (2, blockSize, false, true, false);
+
+    midiIn.ensureSize (midiScratchBytes);
+    midiOut.ensureSize (midiScratchBytes);
+}
+
+VelmoraProcessor::HostPosition VelmoraProcessor::readHostPosition()
+{
+    HostPosition result;
+
+    if (auto* head = getPlayHead())
+    {
+        if (const auto position = head->getPosition())
+        {
+            if (const auto bpm = position->getBpm())
+                result.bpm = *bpm;
+            if (position->getIsPlaying())
+                if (const auto ppq = position->getPpqPosition())
+                    result.beat = *ppq;
+        }
+    }
+
+    result.bpm = juce::jlimit (20.0, 400.0, result.bpm);
+    return result;
+}
+
+void VelmoraProcessor::pushVoiceParameters()
+{
+    VoiceParams p;
+    for (size_t o = 0; o < p.osc.size(); ++o)
+    {
+        const auto& src = synthParams.osc[o];
+        p.osc[o] = { params::loadInt (src.wave), params::load (src.semi), params::load (src.detune),
+                     params::load (src.level) };
+    }
+    p.unison = params::loadInt (synthParams.unison);
+    p.unisonDetune = params::load (synthParams.unisonDetune);
+    p.glide = params::load (synthParams.glide);
+    p.velocity = params::load (synthParams.velocity);
+    p.noise = params::load (synthParams.noise);
+    p.spread = params::load (synthParams.spread);
+    p.cutoff = params::load (synthParams.cutoff);
+    p.resonance = params::load (synthParams.resonance);
+    p.filterEnv = params::load (synthParams.filterEnv);
+    p.drive = params::load (synthParams.drive);
+    p.attack = params::load (synthParams.attack);
+    p.decay = params::load (synthParams.decay);
+    p.sustain = params::load (synthParams.sustain);
+    p.release = params::load (synthParams.release);
+    p.fAttack = params::load (synthParams.fAttack);
+    p.fDecay = params::load (synthParams.fDecay);
+    p.fSustain = params::load (synthParams.fSustain);
+    p.fRelease = params::load (synthParams.fRelease);
+    p.lfoRate = params::load (synthParams.lfoRate);
+    p.lfoCutoff = params::load (synthParams.lfoCutoff);
+    p.lfoPitch = params::load (synthParams.lfoPitch);
+
+    const juce::ScopedLock lock (synth.getLock());
+    for (int i = 0; i < synth.getNumVoices(); ++i)
+        static_cast<SynthVoice*> (synth.getVoice (i))->setParams (p);
+}
+
+void VelmoraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    const juce::ScopedNoDenormals noDenormals;
+    const int n = buffer.getNumSamples();
+
+    // 1. Clear the output.
+    buffer.clear();
+
+    // 2. Host MIDI plus the on-screen keyboard, into our own reserved buffer.
+    midiIn.clear();
+    midiIn.addEvents (midi, 0, n, 0);
+    keyboardState.processNextMidiBuffer (midiIn, 0, n, true);
+
+    // 3. Tempo and beat position.
+    const auto host = readHostPosition();
+    juce::ignoreUnused (host);
+
+    // 4. Drum bus for this block.
+    drumBus.setSize (2, n, false, false, true);
+    drumBus.clear();
+
+    // 5-8. Drum triggers, MIDI routing, pattern and voices.
+    // (Each MIDI stage reads midiIn, writes midiOut, then midiIn.swapWith (midiOut).)
+
+    // 9. Arpeggiator.
+
+    // 10. Mono-legato filter.
+    monoLegato.process (midiIn, midiOut, params::loadBool (synthParams.mono),
+                        [this] { synth.allNotesOff (0, true); });
+    midiIn.swapWith (midiOut);
+
+    // 11-12. Voices.
+    pushVoiceParameters();
+    synth.renderNextBlock (buffer, midiIn, 0, n);
+
+    // 13-14. Chorus, reverb, volume.
+    effects.process (buffer, n, params::load (synthParams.chorus), params::load (synthParams.reverb),
+                     params::load (synthParams.volume));
+
+    // 15. Drums, outside the synth's effects and volume.
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+        buffer.addFrom (c, 0, drumBus, std::min (c, 1), 0, n);
+
+    // 16. Scope feed.
+    if (buffer.getNumChannels() > 0)
+        scope.push (buffer.getReadPointer (0), n);
+}
+
+//==============================================================================
+void VelmoraProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    if (auto xml = parameters.copyState().createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void VelmoraProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (auto xml = getXmlFromBinary (data, sizeInBytes))
+        if (xml->hasTagName (parameters.state.getType()))
+            parameters.replaceState (juce::ValueTree::fromXml (*xml));
+}

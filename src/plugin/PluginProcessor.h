@@ -1,0 +1,87 @@
+#pragma once
+
+#include "plugin/Effects.h"
+#include "plugin/MonoLegato.h"
+#include "plugin/Parameters.h"
+#include "plugin/ScopeRing.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <optional>
+
+class SynthVoice;
+
+/** The instrument: parameters, engines and the audio callback. */
+class VelmoraProcessor : public juce::AudioProcessor
+{
+public:
+    VelmoraProcessor();
+    ~VelmoraProcessor() override;
+
+    static juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
+
+    //==============================================================================
+    const juce::String getName() const override { return "Velmora"; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+    double getTailLengthSeconds() const override { return 5.0; }
+
+    bool hasEditor() const override { return true; }
+    juce::AudioProcessorEditor* createEditor() override;
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int, const juce::String&) override {}
+
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    //==============================================================================
+    /** Seeds every random generator of the engines, for repeatable renders and tests. */
+    void setRandomSeed (juce::int64 seed);
+
+    //==============================================================================
+    // Current sound's identity, shown by the editor.
+    std::atomic<int> presetIndex { 0 };
+    juce::String presetName, presetCategory;
+    std::atomic<int> presetSerial { 0 };
+    float editorScale = 0.85f;
+
+    juce::AudioProcessorValueTreeState parameters;
+    std::atomic<int> currentPage { 0 };
+    juce::MidiKeyboardState keyboardState;
+    ScopeRing scope;
+
+private:
+    struct HostPosition
+    {
+        double bpm = 120.0;
+        std::optional<double> beat; // set only while the host plays
+    };
+
+    HostPosition readHostPosition();
+    void pushVoiceParameters();
+
+    params::SynthPointers synthParams;
+    float sharedLastPitch = 0.0f;
+    juce::Synthesiser synth;
+    MonoLegato monoLegato;
+    Effects effects;
+    juce::AudioBuffer<float> drumBus;
+
+    // Scratch MIDI buffers for the MIDI stages, reserved in prepareToPlay and reused every block.
+    juce::MidiBuffer midiIn, midiOut;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelmoraProcessor)
+};

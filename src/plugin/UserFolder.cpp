@@ -1,0 +1,20 @@
+#include "plugin/UserFolder.h"
+
+#include <cstdlib>
+
+namespace userfolder
+{
+juce::File root()
+{
+#if JUCE_LINUX || JUCE_BSD
+    if (const char* config = std::getenv ("XDG_CONFIG_HOME"))
+        if (juce::File::isAbsolutePath (config))
+            return juce::File (config).getChildFile ("Velmora");
+#endif
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("Velmora");
+}
+
+juce::File presets() { return root().getChildFile ("Presets"); }
+
+juce::File kits() { return root().getChildFile ("Kits"); }
+} // namespace userfolder

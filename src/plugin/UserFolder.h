@@ -1,0 +1,14 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace userfolder
+{
+/** The per-user folder of presets, kits and settings: the user application-data folder joined
+    with "Velmora". On Linux an absolute XDG_CONFIG_HOME takes the place of ~/.config. */
+juce::File root();
+
+/** "<root>/Presets" and "<root>/Kits". */
+juce::File presets();
+juce::File kits();
+} // namespace userfolder

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "synth/VoiceParams.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
+
+/** One voice of the subtractive synth: four oscillators with unison copies, noise, a resonant
+    low-pass filter with its own envelope, drive, an amplitude envelope, a sine LFO and glide.
+
+    Samples are worked in runs of up to 16 that end where the filter coefficients are due, so
+    per-sample work across the oscillator copies vectorises. */
+class SynthVoice : public juce::SynthesiserVoice
+{
+public:
+    /** sharedLastPitch is owned by the processor and common to all voices (log2 Hz, 0 = none). */
+    explicit SynthVoice (float& sharedLastPitch);
+
+    void setParams (const VoiceParams& newParams) noexcept { params = newParams; }
+    void setSeed (juce::int64 seed) { random.setSeed (seed); }
+
+    bool canPlaySound (juce::SynthesiserSound*) override;
+    void startNote (int midiNote, float velocity, juce::SynthesiserSound*, int pitchWheelPosition) override;
+    void stopNote (float velocity, bool allowTailOff) override;
+    void pitchWheelMoved (int newValue) override;
+    void controllerMoved (int controllerNumber, int newValue) override;
+    void renderNextBlock (juce::AudioBuffer<float>& output, int startSample, int numSamples) override;
+    void setCurrentPlaybackSampleRate (double newRate) override;
+
+    /** Pitch of a MIDI note as log2 of its frequency in Hz. */
+    static float notePitch (int midiNote) noexcept;
+
+    float getCurrentPitch() const noexcept { return currentPitch; }
+    float getTargetPitch() const noexcept { return targetPitch; }
+
+    static constexpr int maxUnison = 7;
+    static constexpr int numOscillators = 4;
+    static constexpr int runLength = 16;
+
+private:
+    struct Copies
+    {
+        alignas (16) std::array<float, maxUnison> phase {};
+        alignas (16) std::array<float, maxUnison> triangle {};
+        alignas (16) std::array<float, maxUnison> ratio {};
+        alignas (16) std::array<float, maxUnison> gainL {};
+        alignas (16) std::array<float, maxUnison> gainR {};
+    };
+
+    void prepareBlock();
+    void updateFilter (float lfo, float filterEnvelope);
+    int renderRun (float* outL, float* outR, int length);
+    void addCopies (int osc, const float* base, const float* phaseOffset, float minBase, float maxBase,
+                    int length, float* sumL, float* sumR);
+    void finishNote();
+
+    float& lastPitch;
+    VoiceParams params;
+    juce::Random random;
+
+    std::array<Copies, numOscillators> copies {};
+    int numCopies = 1;
+    float normaliser = 1.0f;
+    float glideCoefficient = 1.0f;
+
+    float targetPitch = 0.0f, currentPitch = 0.0f;
+    float noteVelocity = 0.0f, velocityGain = 0.0f;
+    float pitchBend = 0.0f, modWheel = 0.0f;
+    float lfoPhase = 0.0f;
+
+    float a1 = 0.0f, a2 = 0.0f, a3 = 0.0f;
+    std::array<float, 2> s1 {}, s2 {};
+    float smoothedCutoff = -1.0f;
+    juce::uint32 sampleCounter = 0;
+
+    juce::ADSR ampEnvelope, filterEnvelope;
+    std::array<float, 2> lastOutput {}, residual {};
+};
