@@ -1,2 +1,81 @@
-#include <juce_core/juce_core.h>
-int main() { return 0; }
+// velmora-render: plays MIDI through the instrument and writes a WAV file.
+#include "MidiSource.h"
+#include "Renderer.h"
+#include "Setup.h"
+
+#include "plugin/PluginProcessor.h"
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace
+{
+int run (const juce::StringArray& args)
+{
+    const auto options = parseRenderOptions (args);
+
+    if (options.help)
+    {
+        std::fputs (renderUsage().toRawUTF8(), stdout);
+        return 0;
+    }
+
+    VelmoraProcessor processor;
+    if (options.seed)
+        processor.setRandomSeed (*options.seed);
+
+    if (options.listPresets)
+    {
+        listPresets (processor);
+        return 0;
+    }
+
+    const auto midi = options.demo ? demoPhrase() : loadMidiFile (options.midiFile);
+
+    // Whole setups first, then finer settings, --set last.
+    applyStateOptions (processor, options);
+    applyPresetOptions (processor, options);
+    applyKitOptions (processor, options);
+    applyDrumOptions (processor, options);
+    applyParameterSets (processor, options);
+
+    RenderSettings settings;
+    settings.sampleRate = options.sampleRate;
+    settings.blockSize = options.blockSize;
+    settings.channels = options.channels;
+    settings.tempo = options.tempo.value_or (midi.fileTempo.value_or (120.0));
+    settings.hostPlaying = ! options.hostStopped;
+    settings.seconds = options.seconds.value_or (midi.lengthBeats * 60.0 / settings.tempo + 2.0);
+    settings.progress = ! options.quiet && isatty (STDERR_FILENO) != 0;
+
+    const auto audio = renderAudio (processor, midi, settings);
+    writeWav (audio, settings.sampleRate, options.outFile);
+
+    saveStateOptions (processor, options);
+    savePresetOptions (processor, options);
+    saveKitOptions (processor, options);
+
+    if (! options.quiet)
+        std::printf ("%s\n", options.outFile.getFullPathName().toRawUTF8());
+    return 0;
+}
+} // namespace
+
+int main (int argc, char* argv[])
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+
+    juce::StringArray args;
+    for (int i = 1; i < argc; ++i)
+        args.add (juce::String::fromUTF8 (argv[i]));
+
+    try
+    {
+        return run (args);
+    }
+    catch (const RenderError& e)
+    {
+        std::fprintf (stderr, "velmora-render: %s\n", e.what());
+        return 2;
+    }
+}

@@ -1,0 +1,23 @@
+// Test entry point: JUCE's message manager for the framework classes, and a private per-user
+// folder so that no test ever reads or writes the real one.
+#include <juce_events/juce_events.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+int main (int argc, char** argv)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+
+    const auto userRoot = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                              .getNonexistentChildFile ("velmora-tests-config", {}, false);
+    userRoot.createDirectory();
+    setenv ("XDG_CONFIG_HOME", userRoot.getFullPathName().toRawUTF8(), 1);
+
+    ::testing::InitGoogleTest (&argc, argv);
+    const int result = RUN_ALL_TESTS();
+
+    userRoot.deleteRecursively();
+    return result;
+}

@@ -1,0 +1,192 @@
+#include "RenderOptions.h"
+
+#include <cmath>
+
+namespace
+{
+bool isStrictNumber (const juce::String& text)
+{
+    const auto t = text.trim();
+    if (t.isEmpty())
+        return false;
+    const auto utf8 = t.toStdString();
+    char* end = nullptr;
+    const double v = std::strtod (utf8.c_str(), &end);
+    return end != nullptr && *end == '\0' && std::isfinite (v);
+}
+
+int parseInt (const juce::String& text, const juce::String& what, int min, int max)
+{
+    const double v = parseNumber (text, what);
+    if (v != std::floor (v) || v < min || v > max)
+        throw RenderError (what.toStdString() + " must be a whole number from " + std::to_string (min) + " to "
+                           + std::to_string (max) + ", not '" + text.toStdString() + "'");
+    return (int) v;
+}
+} // namespace
+
+double parseNumber (const juce::String& text, const juce::String& what)
+{
+    if (! isStrictNumber (text))
+        throw RenderError (what.toStdString() + " expects a number, not '" + text.toStdString() + "'");
+    return std::strtod (text.trim().toRawUTF8(), nullptr);
+}
+
+juce::String renderUsage()
+{
+    return R"(Usage: velmora-render (--midi FILE | --demo) --out FILE.wav [options]
+       velmora-render --list-presets
+
+Renders MIDI through the Velmora instrument into a WAV file (32-bit float).
+
+Input and output:
+  --midi FILE            Standard MIDI File (type 0 or 1)
+  --demo                 play a built-in phrase instead of a MIDI file
+  --out FILE.wav         where to write the audio
+  --seconds S            length (default: the MIDI's length plus 2 s of tail)
+  --sample-rate R        sample rate in Hz (default 48000)
+  --block N              block size in samples (default 512)
+  --channels 1|2         output channels (default 2)
+  --tempo BPM            host tempo (default: the file's first tempo, else 120)
+  --host-stopped         the host transport reports stopped (default: playing from beat 0)
+  --seed N               seed every random generator, for bit-identical renders
+  --quiet                no progress bar
+
+Sound setup (applied in this order: state, preset, kit, groove and samples, then --set):
+  --state FILE           load a saved plug-in state first
+  --preset NAME          a factory or user preset: "Category: Name", a unique name, or a program number
+  --kit 0|1|2            a built-in drum kit
+  --load-kit NAME        a user drum kit
+  --groove FILE          a drum pattern in text form (one line per pad)
+  --sample PAD=FILE      load an audio file onto pad 1..16 (repeatable)
+  --drum-mode MODE       Synth, Split or Drums
+  --drums-play           switch the drum pattern on (for a stopped host)
+  --set ID=VALUE         set a parameter in plain units or by choice name (repeatable)
+
+After rendering:
+  --save-state FILE      write the instance's state
+  --save-preset NAME --category CAT
+                         save the sound as a user preset
+  --save-kit NAME        save the drum kit as a user kit
+
+  --list-presets         print every program name, one a line, and exit
+)";
+}
+
+RenderOptions parseRenderOptions (const juce::StringArray& args)
+{
+    RenderOptions o;
+
+    for (int i = 0; i < args.size(); ++i)
+    {
+        const auto& arg = args[i];
+        auto value = [&]() -> juce::String
+        {
+            if (i + 1 >= args.size())
+                throw RenderError (arg.toStdString() + " needs a value");
+            return args[++i];
+        };
+        auto fileValue = [&] { return juce::File::getCurrentWorkingDirectory().getChildFile (value()); };
+
+        if (arg == "--midi")
+            o.midiFile = fileValue();
+        else if (arg == "--demo")
+            o.demo = true;
+        else if (arg == "--out")
+            o.outFile = fileValue();
+        else if (arg == "--seconds")
+        {
+            const double s = parseNumber (value(), "--seconds");
+            if (s <= 0.0 || s > 3600.0)
+                throw RenderError ("--seconds must be above 0 and at most 3600");
+            o.seconds = s;
+        }
+        else if (arg == "--sample-rate")
+        {
+            const double r = parseNumber (value(), "--sample-rate");
+            if (r < 8000.0 || r > 384000.0)
+                throw RenderError ("--sample-rate must be from 8000 to 384000");
+            o.sampleRate = r;
+        }
+        else if (arg == "--block")
+            o.blockSize = parseInt (value(), "--block", 1, 65536);
+        else if (arg == "--channels")
+            o.channels = parseInt (value(), "--channels", 1, 2);
+        else if (arg == "--tempo")
+        {
+            const double t = parseNumber (value(), "--tempo");
+            if (t <= 0.0 || t > 1000.0)
+                throw RenderError ("--tempo must be above 0 and at most 1000");
+            o.tempo = t;
+        }
+        else if (arg == "--host-stopped")
+            o.hostStopped = true;
+        else if (arg == "--quiet")
+            o.quiet = true;
+        else if (arg == "--seed")
+        {
+            const auto text = value();
+            const double s = parseNumber (text, "--seed");
+            if (s != std::floor (s) || std::abs (s) > 9.0e15)
+                throw RenderError ("--seed must be a whole number");
+            o.seed = (juce::int64) s;
+        }
+        else if (arg == "--state")
+            o.stateFile = fileValue();
+        else if (arg == "--save-state")
+            o.saveStateFile = fileValue();
+        else if (arg == "--preset")
+            o.preset = value();
+        else if (arg == "--list-presets")
+            o.listPresets = true;
+        else if (arg == "--save-preset")
+            o.savePresetName = value();
+        else if (arg == "--category")
+            o.savePresetCategory = value();
+        else if (arg == "--kit")
+            o.kit = parseInt (value(), "--kit", 0, 2);
+        else if (arg == "--load-kit")
+            o.loadKit = value();
+        else if (arg == "--save-kit")
+            o.saveKitName = value();
+        else if (arg == "--groove")
+            o.grooveFile = fileValue();
+        else if (arg == "--drum-mode")
+            o.drumMode = value();
+        else if (arg == "--drums-play")
+            o.drumsPlay = true;
+        else if (arg == "--sample")
+        {
+            const auto spec = value();
+            if (! spec.containsChar ('='))
+                throw RenderError ("--sample expects PAD=FILE, not '" + spec.toStdString() + "'");
+            const int pad = parseInt (spec.upToFirstOccurrenceOf ("=", false, false), "--sample pad", 1, 16);
+            o.samples.emplace_back (pad, juce::File::getCurrentWorkingDirectory().getChildFile (
+                                             spec.fromFirstOccurrenceOf ("=", false, false)));
+        }
+        else if (arg == "--set")
+        {
+            const auto spec = value();
+            const auto id = spec.upToFirstOccurrenceOf ("=", false, false).trim();
+            if (! spec.containsChar ('=') || id.isEmpty())
+                throw RenderError ("--set expects ID=VALUE, not '" + spec.toStdString() + "'");
+            o.sets.emplace_back (id, spec.fromFirstOccurrenceOf ("=", false, false).trim());
+        }
+        else if (arg == "--help" || arg == "-h")
+            o.help = true;
+        else
+            throw RenderError ("unknown option '" + arg.toStdString() + "' (see --help)");
+    }
+
+    if (o.rendersAudio())
+    {
+        if (o.demo == (o.midiFile != juce::File()))
+            throw RenderError ("give exactly one of --midi FILE or --demo");
+        if (o.outFile == juce::File())
+            throw RenderError ("--out FILE.wav is required");
+        if (o.savePresetName.isNotEmpty() != o.savePresetCategory.isNotEmpty())
+            throw RenderError ("--save-preset and --category go together");
+    }
+
+    return o;
+}

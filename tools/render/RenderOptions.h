@@ -1,0 +1,63 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <optional>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+/** A command-line problem: printed as one line, exit status 2. */
+struct RenderError : std::runtime_error
+{
+    using std::runtime_error::runtime_error;
+};
+
+struct RenderOptions
+{
+    // Input and output
+    juce::File midiFile;
+    bool demo = false;
+    juce::File outFile;
+    std::optional<double> seconds;
+    double sampleRate = 48000.0;
+    int blockSize = 512;
+    int channels = 2;
+    std::optional<double> tempo;
+    bool hostStopped = false;
+    bool quiet = false;
+    std::optional<juce::int64> seed;
+
+    // Whole setups, applied first in this order: state, preset, kit.
+    juce::File stateFile;
+    juce::String preset;
+    std::optional<int> kit;
+    juce::String loadKit;
+
+    // Finer settings.
+    juce::File grooveFile;
+    std::vector<std::pair<int, juce::File>> samples; // pad number 1..16, file
+    juce::String drumMode;
+    bool drumsPlay = false;
+    std::vector<std::pair<juce::String, juce::String>> sets; // applied last
+
+    // Things written after rendering.
+    juce::File saveStateFile;
+    juce::String savePresetName;
+    juce::String savePresetCategory;
+    juce::String saveKitName;
+
+    // Listing instead of rendering.
+    bool listPresets = false;
+    bool help = false;
+
+    bool rendersAudio() const { return ! listPresets && ! help; }
+};
+
+/** Parses the arguments (without the program name). Throws RenderError. */
+RenderOptions parseRenderOptions (const juce::StringArray& args);
+
+juce::String renderUsage();
+
+/** Strict number parsing for option values. Throws RenderError naming the option. */
+double parseNumber (const juce::String& text, const juce::String& what);
