@@ -1,5 +1,6 @@
 #include "plugin/PluginProcessor.h"
 
+#include "presets/UserPresets.h"
 #include "synth/SynthSound.h"
 #include "synth/SynthVoice.h"
 #include "ui/VelmoraEditor.h"
@@ -19,6 +20,10 @@ VelmoraProcessor::VelmoraProcessor()
     for (int i = 0; i < numVoices; ++i)
         synth.addVoice (new SynthVoice (sharedLastPitch));
     synth.addSound (new SynthSound());
+
+    userPresets = loadUserPresets();
+    presetName = factoryPresets().front().name;
+    presetCategory = factoryPresets().front().category;
 }
 
 VelmoraProcessor::~VelmoraProcessor() = default;
@@ -42,13 +47,13 @@ bool VelmoraProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 }
 
 //==============================================================================
-int VelmoraProcessor::getNumPrograms() { return 1; }
+int VelmoraProcessor::getNumPrograms() { return (int) factoryPresets().size(); }
 
 int VelmoraProcessor::getCurrentProgram() { return std::max (0, presetIndex.load()); }
 
-void VelmoraProcessor::setCurrentProgram (int) {}
+void VelmoraProcessor::setCurrentProgram (int index) { loadPreset (index, false); }
 
-const juce::String VelmoraProcessor::getProgramName (int) { return {}; }
+const juce::String VelmoraProcessor::getProgramName (int index) { return factoryProgramName (index); }
 
 //==============================================================================
 void VelmoraProcessor::setRandomSeed (juce::int64 seed)

@@ -4,6 +4,8 @@
 #include "plugin/MonoLegato.h"
 #include "plugin/Parameters.h"
 #include "plugin/ScopeRing.h"
+#include "presets/ParamAnimator.h"
+#include "presets/Preset.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -48,6 +50,18 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     //==============================================================================
+    /** Applies factory preset `index` (ignored when out of range); animate glides the continuous
+        parameters over 900 ms. */
+    void loadPreset (int index, bool animate);
+
+    /** Sets every synth parameter from the preset (defaults for those it does not name) and makes
+        it the current sound. Callable from any thread; glides only on the message thread. */
+    void applyPreset (const Preset& preset, bool animate);
+
+    /** Writes the current synth sound as a user preset; false when nothing was written. */
+    bool saveCurrentAsPreset (const juce::String& name, const juce::String& category);
+
+    //==============================================================================
     /** Seeds every random generator of the engines, for repeatable renders and tests. */
     void setRandomSeed (juce::int64 seed);
 
@@ -61,7 +75,9 @@ public:
     juce::AudioProcessorValueTreeState parameters;
     std::atomic<int> currentPage { 0 };
     juce::MidiKeyboardState keyboardState;
+    ParamAnimator animator { parameters };
     ScopeRing scope;
+    std::vector<Preset> userPresets; // sorted by name, refreshed after each save
 
 private:
     struct HostPosition

@@ -1,0 +1,96 @@
+// The processor's preset operations: applying factory and user presets, and saving user presets.
+
+#include "plugin/PluginProcessor.h"
+#include "plugin/UserFolder.h"
+#include "presets/UserPresets.h"
+
+void VelmoraProcessor::loadPreset (int index, bool animate)
+{
+    const auto& list = factoryPresets();
+    if (index < 0 || index >= (int)list.size())
+        return;
+
+    applyPreset (list[(size_t)index], animate);
+    presetIndex = index;
+}
+
+void VelmoraProcessor::applyPreset (const Preset& preset, bool animate)
+{
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+    const bool onMessageThread = mm != nullptr && mm->isThisTheMessageThread();
+
+    for (auto* p : getParameters())
+    {
+        auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (p);
+        if (parameter == nullptr)
+            continue;
+
+        const auto id = parameter->getParameterID();
+        if (userpresets::isDrumParameter (id))
+            continue;
+
+        auto* choice = dynamic_cast<juce::AudioParameterChoice*> (parameter);
+        float v = parameter->getDefaultValue();
+
+        for (const auto& [key, value] : preset.values)
+        {
+            if (key != id)
+                continue;
+
+            if (choice != nullptr)
+            {
+                const int k = choice->choices.indexOf (value.toString());
+                if (k >= 0)
+                    v = choice->convertTo0to1 ((float)k);
+            }
+            else
+            {
+                v = parameter->convertTo0to1 ((float)(double)value);
+            }
+        }
+
+        const bool jumps =
+            choice != nullptr || dynamic_cast<juce::AudioParameterBool*> (parameter) != nullptr;
+
+        if (animate && !jumps)
+            animator.animateTo (id, v, false);
+        else if (onMessageThread)
+            animator.animateTo (id, v, true);
+        else
+            parameter->setValueNotifyingHost (v);
+    }
+
+    presetIndex = -1;
+    presetName = preset.name;
+    presetCategory = preset.category;
+    ++presetSerial;
+}
+
+bool VelmoraProcessor::saveCurrentAsPreset (const juce::String& name, const juce::String& category)
+{
+    const auto trimmed = name.trim();
+    const auto& categories = presetCategories();
+
+    juce::String used = "Pad";
+    if (categories.contains (category))
+        used = category;
+    else if (categories.contains (presetCategory))
+        used = presetCategory;
+
+    if (trimmed.isEmpty())
+        return false;
+
+    const auto xml = userpresets::createXml (trimmed, used, *this);
+    const auto file = userpresets::fileFor (userfolder::presets(), used, trimmed);
+    file.getParentDirectory().createDirectory();
+
+    if (!xml->writeTo (file))
+        return false;
+
+    userPresets = loadUserPresets();
+    presetIndex = -1;
+    presetName = trimmed;
+    presetCategory = used;
+    ++presetSerial;
+    return true;
+}

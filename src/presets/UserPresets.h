@@ -1,0 +1,36 @@
+#pragma once
+
+#include "presets/Preset.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+/** User presets: one "*.vmpreset" XML file per sound, in a sub-folder per category of the user's
+    Presets folder. */
+namespace userpresets
+{
+constexpr const char* fileExtension = ".vmpreset";
+constexpr const char* rootTag = "VelmoraPreset";
+
+/** True for the drum machine's parameters, which presets never carry. */
+bool isDrumParameter (const juce::String& parameterId);
+
+/** The file a preset of this name and category is saved to. */
+juce::File fileFor (const juce::File& presetsFolder, const juce::String& category, const juce::String& name);
+
+/** The document of a preset holding every synth parameter's current value, in parameter order. */
+std::unique_ptr<juce::XmlElement> createXml (const juce::String& name, const juce::String& category,
+                                             juce::AudioProcessor& processor);
+
+/** Reads one preset document; nothing when the root is not a preset. Missing attributes take their
+    defaults (category "Pad", name from fallbackName). */
+std::optional<Preset> fromXml (const juce::XmlElement& root, const juce::String& fallbackName);
+
+/** Sorts by name, naturally (numbers by value) and ignoring case. */
+void sortByName (std::vector<Preset>& presets);
+
+/** Every readable preset file under a folder, sorted; unreadable or foreign files are skipped. */
+std::vector<Preset> loadFrom (const juce::File& presetsFolder);
+} // namespace userpresets
+
+/** Every user preset in the user's Presets folder, sorted by name. */
+std::vector<Preset> loadUserPresets();
