@@ -23,20 +23,6 @@ void saveStateOptions (VelmoraProcessor&, const RenderOptions& o)
         notYet ("--save-state");
 }
 
-void applyPresetOptions (VelmoraProcessor&, const RenderOptions& o)
-{
-    if (o.preset.isNotEmpty())
-        notYet ("--preset");
-}
-
-void listPresets (VelmoraProcessor&) { notYet ("--list-presets"); }
-
-void savePresetOptions (VelmoraProcessor&, const RenderOptions& o)
-{
-    if (o.savePresetName.isNotEmpty())
-        notYet ("--save-preset");
-}
-
 void applyKitOptions (VelmoraProcessor&, const RenderOptions& o)
 {
     if (o.kit || o.loadKit.isNotEmpty())

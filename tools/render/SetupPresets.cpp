@@ -1,0 +1,120 @@
+// --preset, --list-presets and --save-preset.
+#include "Setup.h"
+
+#include "plugin/PluginProcessor.h"
+#include "plugin/UserFolder.h"
+#include "presets/UserPresets.h"
+
+#include <cstdio>
+
+namespace
+{
+juce::String programName (const Preset& p)
+{
+    return p.category + ": " + p.name;
+}
+
+// Indices of the presets whose "Category: Name" or bare name matches, exact matches preferred
+// over matches that ignore case.
+std::vector<int> findMatches (const std::vector<Preset>& list, const juce::String& wanted)
+{
+    for (const bool ignoreCase : {false, true})
+    {
+        for (const bool withCategory : {true, false})
+        {
+            std::vector<int> found;
+            for (size_t i = 0; i < list.size(); ++i)
+            {
+                const auto candidate = withCategory ? programName (list[i]) : list[i].name;
+                if (ignoreCase ? candidate.equalsIgnoreCase (wanted) : candidate == wanted)
+                    found.push_back ((int)i);
+            }
+            if (!found.empty())
+                return found;
+        }
+    }
+    return {};
+}
+
+[[noreturn]] void ambiguous (const juce::String& wanted, const std::vector<Preset>& list,
+                             const std::vector<int>& found)
+{
+    juce::StringArray names;
+    for (auto i : found)
+        names.add ("\"" + programName (list[(size_t)i]) + "\"");
+    throw RenderError ("preset name '" + wanted.toStdString() + "' is ambiguous: use one of " +
+                       names.joinIntoString (", ").toStdString());
+}
+} // namespace
+
+void applyPresetOptions (VelmoraProcessor& processor, const RenderOptions& options)
+{
+    const auto wanted = options.preset.trim();
+    if (wanted.isEmpty())
+        return;
+
+    const auto& factory = factoryPresets();
+
+    if (wanted.containsOnly ("0123456789"))
+    {
+        const auto number = wanted.getLargeIntValue();
+        if (number < 0 || number >= (juce::int64)factory.size())
+            throw RenderError ("there is no program " + wanted.toStdString() + " (programs are 0 to " +
+                               std::to_string (factory.size() - 1) + ")");
+        processor.loadPreset ((int)number, false);
+        return;
+    }
+
+    const auto factoryMatches = findMatches (factory, wanted);
+    if (factoryMatches.size() > 1)
+        ambiguous (wanted, factory, factoryMatches);
+    if (factoryMatches.size() == 1)
+    {
+        processor.loadPreset (factoryMatches.front(), false);
+        return;
+    }
+
+    const auto& user = processor.userPresets;
+    const auto userMatches = findMatches (user, wanted);
+    if (userMatches.size() > 1)
+        ambiguous (wanted, user, userMatches);
+    if (userMatches.size() == 1)
+    {
+        processor.applyPreset (user[(size_t)userMatches.front()], false);
+        return;
+    }
+
+    throw RenderError ("no preset named '" + wanted.toStdString() +
+                       "' (see --list-presets for the factory presets)");
+}
+
+void listPresets (VelmoraProcessor& processor)
+{
+    for (int i = 0; i < processor.getNumPrograms(); ++i)
+        std::printf ("%s\n", processor.getProgramName (i).toRawUTF8());
+}
+
+void savePresetOptions (VelmoraProcessor& processor, const RenderOptions& options)
+{
+    if (options.savePresetName.isEmpty())
+        return;
+
+    const auto name = options.savePresetName.trim();
+    if (name.isEmpty())
+        throw RenderError ("--save-preset needs a name that is not blank");
+
+    // The processor would file an unknown category elsewhere; on the command line that is a typo.
+    const auto& categories = presetCategories();
+    const int categoryIndex = categories.indexOf (options.savePresetCategory.trim(), true);
+    if (categoryIndex < 0)
+        throw RenderError ("unknown category '" + options.savePresetCategory.toStdString() +
+                           "' (use one of " + categories.joinIntoString (", ").toStdString() + ")");
+    const auto category = categories[categoryIndex];
+
+    const auto file = userpresets::fileFor (userfolder::presets(), category, name);
+    if (!processor.saveCurrentAsPreset (name, category))
+        throw RenderError ("could not write the preset file " + file.getFullPathName().toStdString());
+
+    if (!options.quiet)
+        std::printf ("saved preset %s\n", file.getFullPathName().toRawUTF8());
+}
