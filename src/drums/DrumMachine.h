@@ -57,6 +57,7 @@ public:
         float end = 0.0f;
         float envelope = 1.0f;
         float envelopeDecrement = 0.0f;
+        int fadeOffset = 0; // where in the current block a choke fade begins
         bool active = false;
     };
 

@@ -13,7 +13,8 @@ constexpr int midiScratchBytes = 64 * 1024;
 
 VelmoraProcessor::VelmoraProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters (*this, nullptr, "PARAMS", createLayout())
+      parameters (*this, nullptr, "PARAMS", createLayout()),
+      drums (parameters)
 {
     synthParams.cache (parameters);
 
@@ -32,6 +33,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout VelmoraProcessor::createLayo
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
     params::addSynthParameters (layout);
+    DrumMachine::addParameters (layout);
     return layout;
 }
 
@@ -72,6 +74,7 @@ void VelmoraProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamp
     monoLegato.prepare();
     monoLegato.reset();
     effects.prepare (sampleRate, blockSize, params::load (synthParams.volume));
+    drums.prepareToPlay (sampleRate);
     drumBus.setSize (2, blockSize, false, true, false);
 
     midiIn.ensureSize (midiScratchBytes);
@@ -157,6 +160,11 @@ void VelmoraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
 
     // 5-8. Drum triggers, MIDI routing, pattern and voices.
     // (Each MIDI stage reads midiIn, writes midiOut, then midiIn.swapWith (midiOut).)
+    drums.processPadTriggers();
+    drums.routeMidi (midiIn, midiOut);
+    midiIn.swapWith (midiOut);
+    drums.advancePattern (n, host.bpm, host.beat.has_value(), host.beat.value_or (0.0));
+    drums.renderVoices (drumBus, n);
 
     // 9. Arpeggiator.
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "drums/DrumMachine.h"
 #include "plugin/Effects.h"
 #include "plugin/MonoLegato.h"
 #include "plugin/Parameters.h"
@@ -73,6 +74,7 @@ public:
     float editorScale = 0.85f;
 
     juce::AudioProcessorValueTreeState parameters;
+    DrumMachine drums;
     std::atomic<int> currentPage { 0 };
     juce::MidiKeyboardState keyboardState;
     ParamAnimator animator { parameters };
