@@ -63,6 +63,7 @@ void VelmoraProcessor::setRandomSeed (juce::int64 seed)
     for (int i = 0; i < synth.getNumVoices(); ++i)
         if (auto* voice = dynamic_cast<SynthVoice*> (synth.getVoice (i)))
             voice->setSeed (seed + i);
+    arp.setSeed (seed + 1000);
 }
 
 void VelmoraProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
@@ -71,6 +72,7 @@ void VelmoraProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamp
 
     synth.setCurrentPlaybackSampleRate (sampleRate);
     keyboardState.reset();
+    arp.prepare (sampleRate);
     monoLegato.prepare();
     monoLegato.reset();
     effects.prepare (sampleRate, blockSize, params::load (synthParams.volume));
@@ -166,7 +168,15 @@ void VelmoraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     drums.advancePattern (n, host.bpm, host.beat.has_value(), host.beat.value_or (0.0));
     drums.renderVoices (drumBus, n);
 
-    // 9. Arpeggiator.
+    // 9. Arpeggiator (passes MIDI through, releasing its own notes, when off).
+    const Arpeggiator::Settings arpSettings { params::loadInt (synthParams.arpMode),
+                                              params::loadInt (synthParams.arpRate),
+                                              params::loadInt (synthParams.arpOctaves),
+                                              params::load (synthParams.arpGate),
+                                              params::load (synthParams.arpSwing),
+                                              params::loadInt (synthParams.seqPattern) };
+    arp.process (midiIn, midiOut, n, arpSettings, host.bpm, host.beat);
+    midiIn.swapWith (midiOut);
 
     // 10. Mono-legato filter.
     monoLegato.process (midiIn, midiOut, params::loadBool (synthParams.mono),

@@ -7,6 +7,7 @@
 #include "plugin/ScopeRing.h"
 #include "presets/ParamAnimator.h"
 #include "presets/Preset.h"
+#include "synth/Arpeggiator.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -94,6 +95,7 @@ private:
     params::SynthPointers synthParams;
     float sharedLastPitch = 0.0f;
     juce::Synthesiser synth;
+    Arpeggiator arp;
     MonoLegato monoLegato;
     Effects effects;
     juce::AudioBuffer<float> drumBus;
