@@ -1,0 +1,381 @@
+#include "DrumTestFixture.h"
+
+#include "drums/DrumKits.h"
+#include "plugin/UserFolder.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+/** A drum machine whose per-user folder is a fresh temporary folder, plus a "Sources" folder
+    outside it for the audio files pads are loaded from. */
+class UserKitFixture : public drumtest::DrumFixture
+{
+protected:
+    void SetUp() override
+    {
+        if (const char* previous = std::getenv ("XDG_CONFIG_HOME"))
+            previousConfig = previous;
+
+        sandbox = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                      .getNonexistentChildFile ("velmora-userkits", {}, false);
+        ASSERT_TRUE (sandbox.getChildFile ("config").createDirectory().wasOk());
+        ASSERT_TRUE (sources().createDirectory().wasOk());
+        setenv ("XDG_CONFIG_HOME", sandbox.getChildFile ("config").getFullPathName().toRawUTF8(), 1);
+        ASSERT_EQ (userfolder::kits(), sandbox.getChildFile ("config/Velmora/Kits"));
+
+        DrumFixture::SetUp();
+        drums->loadKit (0);
+    }
+
+    void TearDown() override
+    {
+        setenv ("XDG_CONFIG_HOME", previousConfig.toRawUTF8(), 1);
+        sandbox.deleteRecursively();
+    }
+
+    juce::File sources() const { return sandbox.getChildFile ("Sources"); }
+    static juce::File kits() { return userfolder::kits(); }
+
+    /** A mono 32-bit float WAV holding a decaying sine at `hz`, so its bits survive a copy exactly. */
+    juce::File writeWav (const juce::File& file, double hz, int length = 4800, double rate = 44100.0)
+    {
+        juce::AudioBuffer<float> audio (1, length);
+        for (int i = 0; i < length; ++i)
+            audio.setSample (0, i,
+                             (float)(0.5 * std::sin (juce::MathConstants<double>::twoPi * hz * i / rate) *
+                                     std::exp (-i / (0.3 * length))));
+        file.deleteFile();
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            wav.createWriterFor (new juce::FileOutputStream (file), rate, 1, 32, {}, 0));
+        EXPECT_NE (writer, nullptr);
+        if (writer != nullptr)
+            writer->writeFromAudioSampleBuffer (audio, 0, length);
+        return file;
+    }
+
+    juce::File sourceWav (const juce::String& name, double hz)
+    {
+        return writeWav (sources().getChildFile (name), hz);
+    }
+
+    /** Writes `text` as kit.xml of a kit folder (created if needed). */
+    static juce::File writeKitXml (const juce::String& folderName, const juce::String& text)
+    {
+        const auto folder = kits().getChildFile (folderName);
+        EXPECT_TRUE (folder.createDirectory().wasOk());
+        EXPECT_TRUE (folder.getChildFile ("kit.xml").replaceWithText (text));
+        return folder;
+    }
+
+    static juce::StringArray fileNamesIn (const juce::File& folder)
+    {
+        juce::StringArray names;
+        for (const auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories, false))
+            names.add (f.getFileName());
+        names.sort (false);
+        return names;
+    }
+
+    float normalised (const juce::String& id) const { return host.parameters.getParameter (id)->getValue(); }
+
+    /** Every pad's sample pointer, to show that a refused operation replaced nothing. */
+    std::vector<DrumMachine::SamplePtr> padSamples() const
+    {
+        std::vector<DrumMachine::SamplePtr> result;
+        for (int p = 0; p < DrumMachine::numPads; ++p)
+            result.push_back (drums->getPadSample (p));
+        return result;
+    }
+
+    static bool sameAudio (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+    {
+        return a.getNumChannels() == b.getNumChannels() && a.getNumSamples() == b.getNumSamples() &&
+               std::memcmp (a.getReadPointer (0), b.getReadPointer (0),
+                            sizeof (float) * (size_t)a.getNumSamples()) == 0;
+    }
+
+    juce::String previousConfig;
+    juce::File sandbox;
+};
+} // namespace
+
+//==============================================================================
+TEST_F (UserKitFixture, SaveThenLoadRestoresSamplesBuiltinsAndMixer)
+{
+    ASSERT_TRUE (drums->loadSample (0, sourceWav ("Kick.wav", 110.0)));
+    const auto original = drums->getPadSample (0);
+    drums->setBuiltinSound (5, 1, 13);
+    setPad (0, "Level", 0.25f);
+    setPad (5, "Pan", -0.5f);
+    setPad (1, "Tune", 5.0f);
+    setPad (2, "Mute", 1.0f);
+    setPad (15, "Decay", 0.4f);
+
+    ASSERT_TRUE (drums->saveUserKit ("  My Kit  "));
+
+    const auto folder = kits().getChildFile ("My Kit");
+    EXPECT_EQ (fileNamesIn (kits()), juce::StringArray ({"My Kit"})); // no temporary folder left
+    EXPECT_EQ (fileNamesIn (folder), juce::StringArray ({"01 - Kick.wav", "kit.xml"}));
+    EXPECT_EQ (DrumMachine::listUserKits(), juce::StringArray ({"My Kit"}));
+    EXPECT_EQ (drums->currentKitIndex, -1);
+    EXPECT_EQ (drums->currentKitName, "My Kit");
+
+    // The pad now plays the copy, shown without its number prefix.
+    EXPECT_EQ (drums->getPadSample (0)->file, folder.getChildFile ("01 - Kick.wav").getFullPathName());
+    EXPECT_EQ (drums->getPadName (0), "Kick");
+
+    // kit.xml: JUCE's default text format, trimmed name, 16 pads, attributes in their order.
+    const auto text = folder.getChildFile ("kit.xml").loadFileAsString();
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"));
+    const auto xml = juce::parseXML (text);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "VelmoraKit");
+    EXPECT_EQ (xml->getStringAttribute ("name"), "My Kit");
+    ASSERT_EQ (xml->getNumChildElements(), 16);
+    const auto* pad0 = xml->getChildElement (0);
+    const char* order[] = {"index", "file", "Level", "Pan", "Tune", "Decay", "Mute"};
+    ASSERT_EQ (pad0->getNumAttributes(), 7);
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ (pad0->getAttributeName (i), order[i]);
+    EXPECT_EQ (pad0->getStringAttribute ("file"), "01 - Kick.wav");
+    EXPECT_EQ (pad0->getStringAttribute ("Level"), "0.25");
+    EXPECT_EQ (xml->getChildElement (5)->getStringAttribute ("builtinKit"), "1");
+    EXPECT_EQ (xml->getChildElement (5)->getStringAttribute ("builtinSound"), "13");
+    EXPECT_EQ (xml->getChildElement (5)->getStringAttribute ("Pan"), "0.25");
+    EXPECT_EQ (xml->getChildElement (1)->getStringAttribute ("builtinKit"), "0");
+    EXPECT_EQ (xml->getChildElement (1)->getStringAttribute ("builtinSound"), "1");
+
+    // The source may vanish: the kit keeps its copy.
+    ASSERT_TRUE (sources().getChildFile ("Kick.wav").deleteFile());
+    drums->loadKit (2);
+    for (int p = 0; p < DrumMachine::numPads; ++p)
+        for (const char* word : {"Level", "Pan", "Tune", "Decay", "Mute"})
+        {
+            auto* param = host.parameters.getParameter ("pad" + juce::String (p + 1) + word);
+            param->setValueNotifyingHost (param->getDefaultValue());
+        }
+
+    ASSERT_TRUE (drums->loadUserKit ("My Kit"));
+    EXPECT_TRUE (sameAudio (drums->getPadSample (0)->buffer, original->buffer));
+    EXPECT_EQ (drums->getPadSample (0)->sampleRate, 44100.0);
+    EXPECT_EQ (drums->getPadName (5), "Snap");
+    EXPECT_EQ (drums->getPadName (1), "Snare");
+    EXPECT_EQ (drums->getPadName (9), "Crash");
+    EXPECT_FLOAT_EQ (host.parameters.getRawParameterValue ("pad1Level")->load(), 0.25f);
+    EXPECT_FLOAT_EQ (host.parameters.getRawParameterValue ("pad6Pan")->load(), -0.5f);
+    EXPECT_FLOAT_EQ (host.parameters.getRawParameterValue ("pad2Tune")->load(), 5.0f);
+    EXPECT_FLOAT_EQ (host.parameters.getRawParameterValue ("pad3Mute")->load(), 1.0f);
+    EXPECT_NEAR (host.parameters.getRawParameterValue ("pad16Decay")->load(), 0.4f, 1.0e-6f);
+    EXPECT_EQ (drums->currentKitIndex, -1);
+    EXPECT_EQ (drums->currentKitName, "My Kit");
+}
+
+TEST_F (UserKitFixture, SavingOverAKitReplacesItsWholeFolder)
+{
+    ASSERT_TRUE (drums->loadSample (0, sourceWav ("A.wav", 200.0)));
+    ASSERT_TRUE (drums->loadSample (1, sourceWav ("B.wav", 300.0)));
+    ASSERT_TRUE (drums->saveUserKit ("K"));
+    EXPECT_EQ (fileNamesIn (kits().getChildFile ("K")),
+               juce::StringArray ({"01 - A.wav", "02 - B.wav", "kit.xml"}));
+
+    // Re-saving the loaded kit copies its own copies before the old folder goes.
+    drums->setBuiltinSound (1, 2, 1);
+    ASSERT_TRUE (drums->saveUserKit ("K"));
+    EXPECT_EQ (fileNamesIn (kits()), juce::StringArray ({"K"}));
+    EXPECT_EQ (fileNamesIn (kits().getChildFile ("K")), juce::StringArray ({"01 - 01 - A.wav", "kit.xml"}));
+    EXPECT_TRUE (drums->getPadSample (0)->file.endsWith ("01 - 01 - A.wav"));
+
+    // A leftover temporary folder of an earlier failed save is cleared, not merged in.
+    const auto leftover = kits().getChildFile (".K.saving");
+    ASSERT_TRUE (leftover.createDirectory().wasOk());
+    ASSERT_TRUE (leftover.getChildFile ("stale.wav").replaceWithText ("x"));
+    ASSERT_TRUE (drums->saveUserKit ("K"));
+    EXPECT_EQ (fileNamesIn (kits()), juce::StringArray ({"K"}));
+}
+
+TEST_F (UserKitFixture, RefusedSavesChangeNothingOnDisk)
+{
+    ASSERT_TRUE (kits().createDirectory().wasOk());
+    const auto precious = userfolder::root().getChildFile ("Presets/precious.vmpreset");
+    ASSERT_TRUE (precious.create().wasOk());
+    const auto kitsSentinel = kits().getChildFile ("Old/kit.xml");
+    ASSERT_TRUE (kitsSentinel.create().wasOk());
+
+    for (const char* name : {"", "   ", "///", "?*<>|", ".", "..", " .. ", "/..", "\\.\\"})
+    {
+        SCOPED_TRACE (name);
+        EXPECT_FALSE (drums->saveUserKit (name));
+        EXPECT_TRUE (precious.existsAsFile());
+        EXPECT_TRUE (kitsSentinel.existsAsFile());
+        EXPECT_EQ (fileNamesIn (kits()), juce::StringArray ({"Old"}));
+        EXPECT_EQ (drums->currentKitIndex, 0);
+    }
+}
+
+TEST_F (UserKitFixture, HostileNamesStayInsideTheKitsFolder)
+{
+    struct Case
+    {
+        const char* name;
+        const char* folder;
+    };
+    const Case cases[] = {
+        {"../Escape", "..Escape"},
+        {"/tmp/absolute", "tmpabsolute"},
+        {"a/../../b", "a....b"},
+        {"C:\\Windows", "CWindows"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_TRUE (drums->saveUserKit (c.name));
+        EXPECT_TRUE (kits().getChildFile (c.folder).getChildFile ("kit.xml").existsAsFile());
+        EXPECT_EQ (drums->currentKitName, juce::String (c.name).trim());
+    }
+    // Nothing was written next to the Kits folder.
+    EXPECT_EQ (fileNamesIn (userfolder::root()), juce::StringArray ({"Kits"}));
+    EXPECT_EQ (DrumMachine::listUserKits(),
+               juce::StringArray ({"..Escape", "a....b", "CWindows", "tmpabsolute"}));
+}
+
+TEST_F (UserKitFixture, SavingThroughPlantedLinksNeverTouchesTheirTargets)
+{
+    const auto outside = sandbox.getChildFile ("Outside");
+    ASSERT_TRUE (outside.getChildFile ("keep.txt").create().wasOk());
+    ASSERT_TRUE (kits().createDirectory().wasOk());
+    ASSERT_TRUE (outside.createSymbolicLink (kits().getChildFile ("Linked"), true));
+    ASSERT_TRUE (outside.createSymbolicLink (kits().getChildFile (".Other.saving"), true));
+
+    // A linked kit folder is neither listed nor loaded.
+    ASSERT_TRUE (outside.getChildFile ("kit.xml").replaceWithText ("<VelmoraKit name=\"Evil\"/>"));
+    EXPECT_EQ (DrumMachine::listUserKits(), juce::StringArray());
+    EXPECT_FALSE (drums->loadUserKit ("Linked"));
+
+    ASSERT_TRUE (drums->saveUserKit ("Linked"));
+    ASSERT_TRUE (drums->saveUserKit ("Other"));
+
+    EXPECT_TRUE (outside.getChildFile ("keep.txt").existsAsFile());
+    EXPECT_EQ (fileNamesIn (outside), juce::StringArray ({"keep.txt", "kit.xml"}));
+    EXPECT_FALSE (kits().getChildFile ("Linked").isSymbolicLink());
+    EXPECT_EQ (DrumMachine::listUserKits(), juce::StringArray ({"Linked", "Other"}));
+}
+
+TEST_F (UserKitFixture, AVanishedSampleFailsTheSaveAndKeepsTheOldKit)
+{
+    ASSERT_TRUE (drums->loadSample (0, sourceWav ("Kick.wav", 110.0)));
+    ASSERT_TRUE (drums->saveUserKit ("Old"));
+    const auto oldXml = kits().getChildFile ("Old/kit.xml").loadFileAsString();
+
+    ASSERT_TRUE (drums->loadSample (2, sourceWav ("Gone.wav", 300.0)));
+    ASSERT_TRUE (sources().getChildFile ("Gone.wav").deleteFile());
+    drums->currentKitName = "before";
+
+    EXPECT_FALSE (drums->saveUserKit ("Old"));
+    EXPECT_EQ (fileNamesIn (kits()), juce::StringArray ({"Old"}));
+    EXPECT_EQ (fileNamesIn (kits().getChildFile ("Old")), juce::StringArray ({"01 - Kick.wav", "kit.xml"}));
+    EXPECT_EQ (kits().getChildFile ("Old/kit.xml").loadFileAsString(), oldXml);
+    EXPECT_EQ (drums->currentKitName, "before");
+}
+
+//==============================================================================
+TEST_F (UserKitFixture, ListingShowsFoldersWithAKitFileInNaturalOrder)
+{
+    EXPECT_EQ (DrumMachine::listUserKits(), juce::StringArray()); // no Kits folder yet
+
+    for (const char* name : {"kit 10", "Kit 2", "alpha", ".Half.saving"})
+        writeKitXml (name, "<VelmoraKit/>");
+    ASSERT_TRUE (kits().getChildFile ("No File").createDirectory().wasOk());
+    ASSERT_TRUE (kits().getChildFile ("Folder Instead/kit.xml").createDirectory().wasOk());
+    ASSERT_TRUE (kits().getChildFile ("loose.xml").create().wasOk());
+
+    EXPECT_EQ (DrumMachine::listUserKits(), juce::StringArray ({".Half.saving", "alpha", "Kit 2", "kit 10"}));
+}
+
+TEST_F (UserKitFixture, UnreadableKitFilesChangeNothing)
+{
+    writeKitXml ("Broken", "<VelmoraKit name='x'><PAD index='0' builtinKit='1'");
+    writeKitXml ("Foreign", "<OtherKit name='x'><PAD index='0' builtinKit='1'/></OtherKit>");
+    const auto before = padSamples();
+    const auto revision = drums->revision.load();
+
+    for (const char* name : {"Broken", "Foreign", "Missing", "", ".", "..", "../Kits/Broken", "Broken/"})
+    {
+        SCOPED_TRACE (name);
+        EXPECT_FALSE (drums->loadUserKit (name));
+    }
+    EXPECT_EQ (padSamples(), before);
+    EXPECT_EQ (drums->revision.load(), revision);
+    EXPECT_EQ (drums->currentKitIndex, 0);
+}
+
+TEST_F (UserKitFixture, LoadingClampsBuiltinsAndSkipsBadIndices)
+{
+    setPad (4, "Level", 0.1f);
+    const auto pad15Before = drums->getPadSample (15);
+
+    writeKitXml ("Odd", "<velmorakit name='Odd One'>"
+                        "<pad index='0' builtinKit='7' builtinSound='-4' Level='0.5' Pan='2' Mute='nan'/>"
+                        "<PAD index='1'/>"
+                        "<PAD index=' 3xyz' builtinKit='1'/>"
+                        "<PAD index='16' builtinKit='1' builtinSound='1'/>"
+                        "<PAD index='-1' builtinKit='1' builtinSound='1'/>"
+                        "<PAD index='99999999999999999999' builtinKit='1' builtinSound='1'/>"
+                        "<PAD builtinKit='1' builtinSound='1'/>"
+                        "<NOTAPAD index='15' builtinKit='1'/>"
+                        "<PAD index='4' builtinKit='1' builtinSound='4'/>"
+                        "</velmorakit>");
+
+    ASSERT_TRUE (drums->loadUserKit ("Odd"));
+    EXPECT_EQ (drums->getPadName (0), "808 Kick");   // kit 7 -> 2, sound -4 -> 0
+    EXPECT_EQ (drums->getPadName (1), "Trap Snare"); // defaults: kit 2, sound = index
+    EXPECT_EQ (drums->getPadName (3), "Tight Hat");  // atoi reads the leading 3; Pop, sound 3
+    EXPECT_EQ (drums->getPadName (4), "Open Hat");
+    EXPECT_EQ (drums->getPadSample (15), pad15Before); // untouched pads keep their sound ...
+    EXPECT_FLOAT_EQ (normalised ("pad5Level"), 0.1f);  // ... and their mixer values
+    EXPECT_FLOAT_EQ (normalised ("pad1Level"), 0.5f);
+    EXPECT_FLOAT_EQ (normalised ("pad1Pan"), 1.0f); // clamped into 0..1
+    EXPECT_FLOAT_EQ (normalised ("pad1Mute"), 0.0f);
+    EXPECT_EQ (drums->currentKitName, "Odd One");
+    EXPECT_EQ (drums->currentKitIndex, -1);
+
+    // Without a name the folder name is the kit name.
+    writeKitXml ("Plain", "<VelmoraKit/>");
+    ASSERT_TRUE (drums->loadUserKit ("Plain"));
+    EXPECT_EQ (drums->currentKitName, "Plain");
+}
+
+TEST_F (UserKitFixture, SampleFilesOutsideTheKitFolderAreNeverRead)
+{
+    // Valid audio files in every place a hostile file attribute might point to.
+    writeWav (kits().getChildFile ("outside.wav"), 100.0);
+    const auto absolute = sourceWav ("absolute.wav", 100.0);
+    const auto folder = writeKitXml ("Evil", "<VelmoraKit/>");
+    ASSERT_TRUE (folder.getChildFile ("sub").createDirectory().wasOk());
+    writeWav (folder.getChildFile ("sub/inner.wav"), 100.0);
+    ASSERT_TRUE (absolute.createSymbolicLink (folder.getChildFile ("link.wav"), true));
+    writeWav (folder.getChildFile ("good.wav"), 100.0);
+
+    const juce::String files[] = {
+        "../outside.wav", absolute.getFullPathName(), "sub/inner.wav", "link.wav", "..", ".", "",
+        "missing.wav",
+    };
+    juce::String xml = "<VelmoraKit>";
+    for (int i = 0; i < 8; ++i)
+        xml << "<PAD index='" << i << "' file='" << files[i] << "'/>";
+    xml << "<PAD index='8' file='good.wav'/></VelmoraKit>";
+    writeKitXml ("Evil", xml);
+
+    ASSERT_TRUE (drums->loadUserKit ("Evil"));
+    for (int i = 0; i < 8; ++i)
+    {
+        SCOPED_TRACE (files[i]);
+        const auto sample = drums->getPadSample (i);
+        EXPECT_TRUE (sample->file.isEmpty());
+        EXPECT_EQ (sample->builtinKit, 2);
+        EXPECT_EQ (sample->builtinSound, i);
+    }
+    EXPECT_EQ (drums->getPadSample (8)->file, folder.getChildFile ("good.wav").getFullPathName());
+}
