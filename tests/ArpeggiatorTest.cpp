@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <vector>
@@ -602,6 +603,23 @@ TEST (ArpeggiatorEvents, RepeatedNoteOnsAreBounded)
         in.addEvent (juce::MidiMessage::noteOff (1, note), 0);
     arp.process (in, out, 4096, arpSettings (Arpeggiator::chord, 5, 4), 120.0, 4096.0 / 24000.0);
     EXPECT_EQ (arp.getNumHeldNotes(), 0);
+}
+
+TEST (ArpeggiatorEvents, UnusableHostTempoAndPositionFallBackToTheFreeClock)
+{
+    // No tempo means 120 BPM, no position means the free clock from the key.
+    Arpeggiator arp;
+    arp.prepare (sampleRate);
+    juce::MidiBuffer in, out;
+    in.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8)100), 100);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    arp.process (in, out, 16000, arpSettings (Arpeggiator::up), nan, nan);
+
+    std::vector<int> ons;
+    for (const auto m : out)
+        if (m.getMessage().isNoteOn())
+            ons.push_back (m.samplePosition);
+    EXPECT_EQ (ons, (std::vector<int>{100, 6100, 12100}));
 }
 
 //==============================================================================

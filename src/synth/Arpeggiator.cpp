@@ -91,7 +91,9 @@ void Arpeggiator::process (const juce::MidiBuffer& in, juce::MidiBuffer& out, in
         return;
     }
 
-    const double b = bpm / 60.0 / sampleRate;
+    // A host that sends no usable tempo is treated like one that sends none.
+    const double tempo = std::isfinite (bpm) ? juce::jlimit (20.0, 400.0, bpm) : 120.0;
+    const double b = tempo / 60.0 / sampleRate;
     const bool hostPlaying = hostBeat.has_value() && std::isfinite (*hostBeat);
     double start = hostPlaying ? *hostBeat : freeRunBeat;
 
