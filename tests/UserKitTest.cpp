@@ -379,3 +379,39 @@ TEST_F (UserKitFixture, SampleFilesOutsideTheKitFolderAreNeverRead)
     }
     EXPECT_EQ (drums->getPadSample (8)->file, folder.getChildFile ("good.wav").getFullPathName());
 }
+
+//==============================================================================
+namespace
+{
+int runRender (const juce::StringArray& args, juce::String& output)
+{
+    juce::StringArray command{VELMORA_RENDER_EXE, "--demo", "--seconds", "0.2", "--quiet"};
+    command.addArray (args);
+    juce::ChildProcess process;
+    if (!process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        return -1;
+    output = process.readAllProcessOutput();
+    process.waitForProcessToFinish (60000);
+    return (int)process.getExitCode();
+}
+} // namespace
+
+TEST_F (UserKitFixture, RenderToolSavesAndLoadsUserKits)
+{
+    // The child process inherits XDG_CONFIG_HOME, so it works in this test's folder.
+    const auto out = sandbox.getChildFile ("out.wav").getFullPathName();
+    juce::String output;
+
+    ASSERT_EQ (runRender ({"--kit", "1", "--save-kit", " From CLI ", "--out", out}, output), 0) << output;
+    const auto xml = juce::parseXML (kits().getChildFile ("From CLI/kit.xml"));
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getStringAttribute ("name"), "From CLI");
+    EXPECT_EQ (xml->getChildElement (0)->getStringAttribute ("builtinKit"), "1");
+
+    EXPECT_EQ (runRender ({"--load-kit", "From CLI", "--out", out}, output), 0) << output;
+
+    EXPECT_EQ (runRender ({"--save-kit", "..", "--out", out}, output), 2);
+    EXPECT_TRUE (output.contains ("--save-kit")) << output;
+    EXPECT_EQ (runRender ({"--load-kit", "../Kits/From CLI", "--out", out}, output), 2);
+    EXPECT_TRUE (output.contains ("--load-kit")) << output;
+}

@@ -34,9 +34,3 @@ void applyDrumOptions (VelmoraProcessor&, const RenderOptions& o)
     if (o.grooveFile != juce::File() || ! o.samples.empty() || o.drumMode.isNotEmpty() || o.drumsPlay)
         notYet ("--groove/--sample/--drum-mode/--drums-play");
 }
-
-void saveKitOptions (VelmoraProcessor&, const RenderOptions& o)
-{
-    if (o.saveKitName.isNotEmpty())
-        notYet ("--save-kit");
-}
