@@ -68,16 +68,16 @@ void VelmoraProcessor::setRandomSeed (juce::int64 seed)
 
 void VelmoraProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
-    const int blockSize = std::max (1, maximumExpectedSamplesPerBlock);
+    const int maxBlock = std::max (1, maximumExpectedSamplesPerBlock);
 
     synth.setCurrentPlaybackSampleRate (sampleRate);
     keyboardState.reset();
     arp.prepare (sampleRate);
     monoLegato.prepare();
     monoLegato.reset();
-    effects.prepare (sampleRate, blockSize, params::load (synthParams.volume));
+    effects.prepare (sampleRate, maxBlock, params::load (synthParams.volume));
     drums.prepareToPlay (sampleRate);
-    drumBus.setSize (2, blockSize, false, true, false);
+    drumBus.setSize (2, maxBlock, false, true, false);
 
     midiIn.ensureSize (midiScratchBytes);
     midiOut.ensureSize (midiScratchBytes);

@@ -8,6 +8,7 @@
 #include "presets/ParamAnimator.h"
 #include "presets/Preset.h"
 #include "synth/Arpeggiator.h"
+#include "synth/PolySynth.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -94,7 +95,7 @@ private:
 
     params::SynthPointers synthParams;
     float sharedLastPitch = 0.0f;
-    juce::Synthesiser synth;
+    PolySynth synth;
     Arpeggiator arp;
     MonoLegato monoLegato;
     Effects effects;

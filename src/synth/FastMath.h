@@ -6,6 +6,14 @@
 
 // Branch-free approximations that vectorise inside simple loops. Their error stays near float
 // precision: below 1e-7 absolute for sine and tanh, below 2e-7 relative for exp2.
+// Hot DSP functions get a second, AVX2/FMA build chosen at load time on processors that have
+// it; the binary itself stays portable.
+#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+ #define VELMORA_SIMD_CLONES __attribute__ ((target_clones ("avx2", "default")))
+#else
+ #define VELMORA_SIMD_CLONES
+#endif
+
 namespace fastmath
 {
 constexpr float twoPi = 6.28318530717958647692f;
@@ -19,6 +27,9 @@ inline float pow2Int (int n)
     return f;
 }
 
+/** Nearest integer (ties away from zero) for |x| < 2^31, in a form that vectorises. */
+inline int roundToInt (float x) { return (int) (x + (x < 0.0f ? -0.5f : 0.5f)); }
+
 /** 2^f − 1 for f in [−0.5, 0.5] (Taylor series of e^(f ln 2) to the 8th power). */
 inline float exp2m1Reduced (float f)
 {
@@ -31,8 +42,8 @@ inline float exp2m1Reduced (float f)
 /** 2^x for x in about [−120, 120]. */
 inline float exp2 (float x)
 {
-    const float n = std::nearbyint (x);
-    return (exp2m1Reduced (x - n) + 1.0f) * pow2Int ((int) n);
+    const int n = roundToInt (x);
+    return (exp2m1Reduced (x - (float) n) + 1.0f) * pow2Int (n);
 }
 
 /** sin(2π t) for t in [0, 1). */
@@ -53,9 +64,9 @@ inline float tanh (float x)
 {
     const float ax = std::fabs (x) < 9.0f ? std::fabs (x) : 9.0f;
     const float e = 2.0f * 1.44269504088896f * ax; // 2x in base 2
-    const float n = std::nearbyint (e);
-    const float scale = pow2Int ((int) n);
-    const float em1 = exp2m1Reduced (e - n) * scale + (scale - 1.0f); // e^(2x) − 1 without cancellation
+    const int n = roundToInt (e);
+    const float scale = pow2Int (n);
+    const float em1 = exp2m1Reduced (e - (float) n) * scale + (scale - 1.0f); // e^(2x) − 1 without cancellation
     const float t = em1 / (em1 + 2.0f);
     return x < 0.0f ? -t : t;
 }

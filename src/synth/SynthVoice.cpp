@@ -13,30 +13,32 @@ constexpr float oscillatorPan[SynthVoice::numOscillators] = { -0.35f, 0.35f, -1.
 constexpr float minIncrement = 0.000001f;
 constexpr float maxIncrement = 0.49f;
 
-// Polynomial band-limiting correction around the wrap of a phase t with increment dt.
-inline float blep (float t, float dt, float invDt)
+// Polynomial band-limiting correction around the wrap of a phase t with increment dt (given
+// as its inverse): 2x − x² − 1 with x = t/dt just after the wrap, (x + 1)² with x = (t − 1)/dt
+// just before it, 0 elsewhere.
+inline float blep (float t, float invDt)
 {
-    const float x1 = t * invDt;
-    const float early = 2.0f * x1 - x1 * x1 - 1.0f;
-    const float x2 = (t - 1.0f) * invDt;
-    const float late = x2 * x2 + 2.0f * x2 + 1.0f;
-    return t < dt ? early : (t > 1.0f - dt ? late : 0.0f);
+    const float x1 = t * invDt;     // t < dt  ⇔  x1 < 1
+    const float x2 = x1 - invDt;    // t > 1 − dt  ⇔  x2 > −1
+    const float early = x1 * (2.0f - x1) - 1.0f;
+    const float late = (x2 + 1.0f) * (x2 + 1.0f);
+    return x1 < 1.0f ? early : (x2 > -1.0f ? late : 0.0f);
 }
 
 inline float wrapUnit (float t) { return t - (float) (int) t; } // t >= 0
 
-inline float squareWave (float t, float dt, float invDt)
+inline float squareWave (float t, float invDt)
 {
     const float naive = t < 0.5f ? 1.0f : -1.0f;
-    return naive + blep (t, dt, invDt) - blep (wrapUnit (t + 0.5f), dt, invDt);
+    return naive + blep (t, invDt) - blep (wrapUnit (t + 0.5f), invDt);
 }
 } // namespace
 
 SynthVoice::SynthVoice (float& sharedLastPitch) : lastPitch (sharedLastPitch) {}
 
-float SynthVoice::notePitch (int midiNote) noexcept
+double SynthVoice::notePitch (int midiNote) noexcept
 {
-    return (float) std::log2 (440.0 * std::pow (2.0, (midiNote - 69) / 12.0));
+    return std::log2 (440.0 * std::pow (2.0, (midiNote - 69) / 12.0));
 }
 
 bool SynthVoice::canPlaySound (juce::SynthesiserSound* sound) { return dynamic_cast<SynthSound*> (sound) != nullptr; }
@@ -54,8 +56,8 @@ void SynthVoice::setCurrentPlaybackSampleRate (double newRate)
 void SynthVoice::startNote (int midiNote, float velocity, juce::SynthesiserSound*, int pitchWheelPosition)
 {
     targetPitch = notePitch (midiNote);
-    currentPitch = (params.glide > 0.0005f && lastPitch > 0.0f) ? lastPitch : targetPitch;
-    lastPitch = targetPitch;
+    currentPitch = (params.glide > 0.0005f && lastPitch > 0.0f) ? (double) lastPitch : targetPitch;
+    lastPitch = (float) targetPitch;
 
     noteVelocity = velocity;
     const float sensitivity = params.velocity;
@@ -125,7 +127,7 @@ void SynthVoice::controllerMoved (int controllerNumber, int newValue)
     else if (controllerNumber == 102 && getCurrentlyPlayingNote() >= 0)
     {
         targetPitch = notePitch (newValue);
-        lastPitch = targetPitch;
+        lastPitch = (float) targetPitch;
         if (params.glide <= 0.0005f)
             currentPitch = targetPitch;
     }
@@ -161,15 +163,16 @@ void SynthVoice::prepareBlock()
     }
 
     normaliser = 1.0f / std::sqrt (std::max (1.0f, levelSquares));
+    cutoffOctaves = std::log2 (std::max (params.cutoff, 20.0f));
 
-    const float rate = (float) getSampleRate();
-    glideCoefficient = params.glide > 0.0005f ? 1.0f - std::exp (-4.0f / (params.glide * rate)) : 1.0f;
+    const double rate = getSampleRate();
+    glideCoefficient = params.glide > 0.0005f ? 1.0 - std::exp (-4.0 / ((double) params.glide * rate)) : 1.0;
 }
 
 void SynthVoice::updateFilter (float lfo, float filterEnvelopeValue)
 {
     const float sensitivity = params.velocity;
-    const float target = std::log2 (std::max (params.cutoff, 20.0f))
+    const float target = cutoffOctaves
                          + 3.0f * lfo * (params.lfoCutoff + 0.2f * modWheel)
                          + 6.0f * params.filterEnv * filterEnvelopeValue
                                * (1.0f - 0.5f * sensitivity * (1.0f - noteVelocity));
@@ -179,18 +182,55 @@ void SynthVoice::updateFilter (float lfo, float filterEnvelopeValue)
     if (smoothedCutoff < 0.0f)
         smoothedCutoff = 0.0f;
 
-    const double rate = getSampleRate();
-    const double fc = juce::jlimit (20.0, 0.45 * rate, std::exp2 ((double) smoothedCutoff));
-    const double g = std::tan (juce::MathConstants<double>::pi * fc / rate);
-    const double k = 2.0 - 1.96 * juce::jlimit (0.0, 1.0, (double) params.resonance);
-    const double c1 = 1.0 / (1.0 + g * (g + k));
-    a1 = (float) c1;
-    a2 = (float) (g * c1);
-    a3 = (float) (g * g * c1);
+    const float rate = (float) getSampleRate();
+    const float fc = juce::jlimit (20.0f, 0.45f * rate, std::exp2 (smoothedCutoff));
+    const float g = std::tan (juce::MathConstants<float>::pi * fc / rate);
+    const float k = 2.0f - 1.96f * juce::jlimit (0.0f, 1.0f, params.resonance);
+    a1 = 1.0f / (1.0f + g * (g + k));
+    a2 = g * a1;
+    a3 = g * a2;
 }
 
-void SynthVoice::addCopies (int osc, const float* base, const float* phaseOffset, float minBase, float maxBase,
-                            int length, float* sumL, float* sumR)
+namespace
+{
+struct SineShape
+{
+    float operator() (float t, float) const { return fastmath::sin2pi (t); }
+};
+
+struct SawShape
+{
+    float operator() (float t, float invDt) const { return 2.0f * t - 1.0f - blep (t, invDt); }
+};
+
+struct SquareShape
+{
+    float operator() (float t, float invDt) const { return squareWave (t, invDt); }
+};
+
+// One copy over a run whose increments stay inside their limits: every phase follows from the
+// start phase and the running sum of the base increments, so the loop carries no dependency.
+template <typename Shape>
+float addLinearCopy (Shape shape, float t0, float ratio, const float* __restrict base,
+                     const float* __restrict invBase, const float* __restrict offset, int length, float gainL,
+                     float gainR, float* __restrict sumL, float* __restrict sumR)
+{
+    // The loop always covers a whole run: a constant trip count vectorises without prologue or
+    // epilogue, and the samples past the end of a short run are simply not used.
+    const float invRatio = 1.0f / ratio;
+    for (int i = 0; i < SynthVoice::runLength; ++i)
+    {
+        const float t = wrapUnit (t0 + ratio * offset[i]);
+        const float v = shape (t, invRatio * invBase[i]);
+        sumL[i] += v * gainL;
+        sumR[i] += v * gainR;
+    }
+    return wrapUnit (t0 + ratio * (offset[length - 1] + base[length - 1]));
+}
+} // namespace
+
+void SynthVoice::addCopies (int osc, const float* base, const float* invBase, const float* phaseOffset, float minBase,
+                            float maxBase, int length, float* sumL, float* sumR)
 {
     auto& c = copies[(size_t) osc];
     const int wave = params.osc[(size_t) osc].wave;
@@ -202,23 +242,41 @@ void SynthVoice::addCopies (int osc, const float* base, const float* phaseOffset
 
     for (int j = 0; j < numCopies; ++j)
     {
-        const float ratio = c.ratio[(size_t) j];
-        const float t0 = c.phase[(size_t) j];
+        const auto copy = (size_t) j;
+        const float ratio = c.ratio[copy];
+        const float t0 = c.phase[copy];
+        const float gL = c.gainL[copy];
+        const float gR = c.gainR[copy];
+        const bool linear = ratio * maxBase <= maxIncrement && ratio * minBase >= minIncrement;
 
-        if (ratio * maxBase <= maxIncrement && ratio * minBase >= minIncrement)
+        if (linear && wave != 3)
         {
-            // Increments inside their limits: every phase of the run follows from the start phase.
+            if (wave == 0)
+                c.phase[copy] = addLinearCopy (SineShape {}, t0, ratio, base, invBase, phaseOffset, length, gL, gR,
+                                               sumL, sumR);
+            else if (wave == 1)
+                c.phase[copy] = addLinearCopy (SawShape {}, t0, ratio, base, invBase, phaseOffset, length, gL, gR,
+                                               sumL, sumR);
+            else
+                c.phase[copy] = addLinearCopy (SquareShape {}, t0, ratio, base, invBase, phaseOffset, length, gL,
+                                               gR, sumL, sumR);
+            continue;
+        }
+
+        if (linear)
+        {
             const float invRatio = 1.0f / ratio;
             for (int i = 0; i < length; ++i)
             {
                 dt[i] = ratio * base[i];
-                invDt[i] = invRatio / base[i];
+                invDt[i] = invRatio * invBase[i];
                 t[i] = wrapUnit (t0 + ratio * phaseOffset[i]);
             }
-            c.phase[(size_t) j] = wrapUnit (t0 + ratio * (phaseOffset[length - 1] + base[length - 1]));
+            c.phase[copy] = wrapUnit (t0 + ratio * (phaseOffset[length - 1] + base[length - 1]));
         }
         else
         {
+            // Increments at their limits: step the phase sample by sample.
             float phase = t0;
             for (int i = 0; i < length; ++i)
             {
@@ -229,40 +287,39 @@ void SynthVoice::addCopies (int osc, const float* base, const float* phaseOffset
                 if (phase >= 1.0f)
                     phase -= 1.0f;
             }
-            c.phase[(size_t) j] = phase;
+            c.phase[copy] = phase;
         }
 
         switch (wave)
         {
             case 0:
                 for (int i = 0; i < length; ++i)
-                    value[i] = fastmath::sin2pi (t[i]);
+                    value[i] = SineShape {}(t[i], invDt[i]);
                 break;
             case 1:
                 for (int i = 0; i < length; ++i)
-                    value[i] = 2.0f * t[i] - 1.0f - blep (t[i], dt[i], invDt[i]);
+                    value[i] = SawShape {}(t[i], invDt[i]);
                 break;
             case 2:
                 for (int i = 0; i < length; ++i)
-                    value[i] = squareWave (t[i], dt[i], invDt[i]);
+                    value[i] = SquareShape {}(t[i], invDt[i]);
                 break;
             default:
             {
+                // Triangle: the band-limited square, leakily integrated.
                 for (int i = 0; i < length; ++i)
-                    value[i] = squareWave (t[i], dt[i], invDt[i]);
-                float v = c.triangle[(size_t) j];
+                    value[i] = squareWave (t[i], invDt[i]);
+                float v = c.triangle[copy];
                 for (int i = 0; i < length; ++i)
                 {
                     v = 4.0f * dt[i] * value[i] + (1.0f - 0.5f * dt[i]) * v;
                     value[i] = v;
                 }
-                c.triangle[(size_t) j] = v;
+                c.triangle[copy] = v;
                 break;
             }
         }
 
-        const float gL = c.gainL[(size_t) j];
-        const float gR = c.gainR[(size_t) j];
         for (int i = 0; i < length; ++i)
         {
             sumL[i] += value[i] * gL;
@@ -276,9 +333,12 @@ int SynthVoice::renderRun (float* outL, float* outR, int length)
     const float rate = (float) getSampleRate();
     const float invRate = 1.0f / rate;
 
-    alignas (16) float lfo[runLength];
+    // Arrays are worked over the whole run length where that is free of side effects; entries
+    // past a short run hold harmless copies and are never output.
+    alignas (16) float lfo[runLength] = {};
     alignas (16) float filterEnv[runLength];
     alignas (16) float base[runLength];
+    alignas (16) float invBase[runLength];
     alignas (16) float offset[runLength];
     alignas (16) float sumL[runLength] = {};
     alignas (16) float sumR[runLength] = {};
@@ -291,7 +351,7 @@ int SynthVoice::renderRun (float* outL, float* outR, int length)
         if (lfoPhase >= 1.0f)
             lfoPhase -= 1.0f;
     }
-    for (int i = 0; i < length; ++i)
+    for (int i = 0; i < runLength; ++i)
         lfo[i] = fastmath::sin2pi (lfo[i]);
 
     for (int i = 0; i < length; ++i)
@@ -304,25 +364,31 @@ int SynthVoice::renderRun (float* outL, float* outR, int length)
     for (int i = 0; i < length; ++i)
     {
         currentPitch += (targetPitch - currentPitch) * glideCoefficient;
-        base[i] = (lfo[i] * pitchDepth + pitchBend) / 12.0f + currentPitch;
+        base[i] = (lfo[i] * pitchDepth + pitchBend) / 12.0f + (float) currentPitch;
     }
-    for (int i = 0; i < length; ++i)
+    for (int i = length; i < runLength; ++i)
+        base[i] = base[length - 1];
+    for (int i = 0; i < runLength; ++i)
+    {
         base[i] = fastmath::exp2 (base[i]) * invRate;
+        invBase[i] = 1.0f / base[i];
+    }
 
     float minBase = base[0], maxBase = base[0];
-    offset[0] = 0.0f;
     for (int i = 1; i < length; ++i)
     {
-        offset[i] = offset[i - 1] + base[i - 1];
         minBase = std::min (minBase, base[i]);
         maxBase = std::max (maxBase, base[i]);
     }
+    offset[0] = 0.0f;
+    for (int i = 1; i < runLength; ++i)
+        offset[i] = offset[i - 1] + base[i - 1];
 
     for (int o = 0; o < numOscillators; ++o)
         if (params.osc[(size_t) o].level >= 0.001f)
-            addCopies (o, base, offset, minBase, maxBase, length, sumL, sumR);
+            addCopies (o, base, invBase, offset, minBase, maxBase, length, sumL, sumR);
 
-    for (int i = 0; i < length; ++i)
+    for (int i = 0; i < runLength; ++i)
     {
         sumL[i] *= normaliser;
         sumR[i] *= normaliser;
@@ -362,32 +428,43 @@ int SynthVoice::renderRun (float* outL, float* outR, int length)
     {
         const float h = 1.0f + 8.0f * params.drive;
         const float makeUp = 1.0f / std::sqrt (h);
-        for (int i = 0; i < length; ++i)
+        for (int i = 0; i < runLength; ++i)
         {
             sumL[i] = fastmath::tanh (h * sumL[i]) * makeUp;
             sumR[i] = fastmath::tanh (h * sumR[i]) * makeUp;
         }
     }
 
+    float outputL = lastOutput[0], outputR = lastOutput[1];
+    float residualL = residual[0], residualR = residual[1];
+    int produced = length;
+
     for (int i = 0; i < length; ++i)
     {
         const float env = ampEnvelope.getNextSample() * velocityGain;
-        lastOutput[0] = sumL[i] * env + residual[0];
-        lastOutput[1] = sumR[i] * env + residual[1];
-        outL[i] = lastOutput[0];
-        outR[i] = lastOutput[1];
-        residual[0] *= residualDecay;
-        residual[1] *= residualDecay;
+        outputL = sumL[i] * env + residualL;
+        outputR = sumR[i] * env + residualR;
+        outL[i] = outputL;
+        outR[i] = outputR;
+        residualL *= residualDecay;
+        residualR *= residualDecay;
 
         if (! ampEnvelope.isActive())
         {
-            sampleCounter += (juce::uint32) i + 1;
-            finishNote();
-            return i + 1;
+            produced = i + 1;
+            break;
         }
     }
 
-    sampleCounter += (juce::uint32) length;
+    sampleCounter += (juce::uint32) produced;
+    if (produced < length || ! ampEnvelope.isActive())
+    {
+        finishNote();
+        return produced;
+    }
+
+    lastOutput = { outputL, outputR };
+    residual = { residualL, residualR };
     return length;
 }
 

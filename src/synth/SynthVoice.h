@@ -1,5 +1,6 @@
 #pragma once
 
+#include "synth/FastMath.h"
 #include "synth/VoiceParams.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -29,10 +30,10 @@ public:
     void setCurrentPlaybackSampleRate (double newRate) override;
 
     /** Pitch of a MIDI note as log2 of its frequency in Hz. */
-    static float notePitch (int midiNote) noexcept;
+    static double notePitch (int midiNote) noexcept;
 
-    float getCurrentPitch() const noexcept { return currentPitch; }
-    float getTargetPitch() const noexcept { return targetPitch; }
+    double getCurrentPitch() const noexcept { return currentPitch; }
+    double getTargetPitch() const noexcept { return targetPitch; }
 
     static constexpr int maxUnison = 7;
     static constexpr int numOscillators = 4;
@@ -50,9 +51,9 @@ private:
 
     void prepareBlock();
     void updateFilter (float lfo, float filterEnvelope);
-    int renderRun (float* outL, float* outR, int length);
-    void addCopies (int osc, const float* base, const float* phaseOffset, float minBase, float maxBase,
-                    int length, float* sumL, float* sumR);
+    VELMORA_SIMD_CLONES int renderRun (float* outL, float* outR, int length);
+    VELMORA_SIMD_CLONES void addCopies (int osc, const float* base, const float* invBase, const float* phaseOffset, float minBase,
+                    float maxBase, int length, float* sumL, float* sumR);
     void finishNote();
 
     float& lastPitch;
@@ -62,9 +63,11 @@ private:
     std::array<Copies, numOscillators> copies {};
     int numCopies = 1;
     float normaliser = 1.0f;
-    float glideCoefficient = 1.0f;
 
-    float targetPitch = 0.0f, currentPitch = 0.0f;
+    // Double precision: a slow glide's per-sample step is far below a float's resolution near
+    // the target and would stall a few cents short of it.
+    double targetPitch = 0.0, currentPitch = 0.0;
+    double glideCoefficient = 1.0;
     float noteVelocity = 0.0f, velocityGain = 0.0f;
     float pitchBend = 0.0f, modWheel = 0.0f;
     float lfoPhase = 0.0f;
@@ -72,6 +75,7 @@ private:
     float a1 = 0.0f, a2 = 0.0f, a3 = 0.0f;
     std::array<float, 2> s1 {}, s2 {};
     float smoothedCutoff = -1.0f;
+    float cutoffOctaves = 0.0f; // log2 of the cutoff parameter, per block
     juce::uint32 sampleCounter = 0;
 
     juce::ADSR ampEnvelope, filterEnvelope;

@@ -1,0 +1,66 @@
+// Real-time factor of the audio callback: seconds of audio rendered per second of CPU.
+#include "plugin/PluginProcessor.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+
+void setPlain (VelmoraProcessor& p, const juce::String& id, float value)
+{
+    auto* param = p.parameters.getParameter (id);
+    param->setValueNotifyingHost (p.parameters.getParameterRange (id).convertTo0to1 (value));
+}
+
+void heaviestPatch (VelmoraProcessor& p)
+{
+    for (int n = 1; n <= 4; ++n)
+    {
+        const auto osc = "osc" + juce::String (n);
+        setPlain (p, osc + "Wave", 1);
+        setPlain (p, osc + "Level", 1);
+    }
+    setPlain (p, "unison", 7);
+    setPlain (p, "spread", 1);
+    setPlain (p, "drive", 0.5f);
+    setPlain (p, "chorus", 0.5f);
+    setPlain (p, "reverb", 0.5f);
+}
+
+void runHeldNotes (benchmark::State& state, int numNotes, void (*patch) (VelmoraProcessor&))
+{
+    VelmoraProcessor processor;
+    processor.setRandomSeed (1);
+    if (patch != nullptr)
+        patch (processor);
+    processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+    processor.prepareToPlay (sampleRate, blockSize);
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    for (int i = 0; i < numNotes; ++i)
+        midi.addEvent (juce::MidiMessage::noteOn (1, 48 + i * 2, (juce::uint8) 100), 0);
+    processor.processBlock (buffer, midi);
+    midi.clear();
+
+    for (int i = 0; i < 50; ++i) // past the attack
+        processor.processBlock (buffer, midi);
+
+    for (auto _ : state)
+    {
+        processor.processBlock (buffer, midi);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    state.counters["realtime_x"] =
+        benchmark::Counter ((double) state.iterations() * blockSize / sampleRate, benchmark::Counter::kIsRate);
+}
+
+void DefaultPatch8Notes (benchmark::State& state) { runHeldNotes (state, 8, nullptr); }
+void HeaviestPatch16Notes (benchmark::State& state) { runHeldNotes (state, 16, heaviestPatch); }
+} // namespace
+
+BENCHMARK (DefaultPatch8Notes)->Unit (benchmark::kMicrosecond);
+BENCHMARK (HeaviestPatch16Notes)->Unit (benchmark::kMicrosecond);

@@ -1,0 +1,203 @@
+#include "support/AllocationCounter.h"
+#include "support/AudioAnalysis.h"
+#include "support/ProcessorHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+double noteHz (int note) { return 440.0 * std::pow (2.0, (note - 69) / 12.0); }
+
+/** A clean sine patch on a mono bus: no chorus or reverb, 0 dB, velocity-insensitive. */
+struct CleanSine : ProcessorHarness
+{
+    explicit CleanSine (int channels = 1) : ProcessorHarness (48000.0, 480, channels)
+    {
+        set ("osc1Wave", 0);
+        set ("osc1Level", 1);
+        set ("osc2Level", 0);
+        set ("spread", 0);
+        set ("cutoff", 20000);
+        set ("resonance", 0);
+        set ("filterEnv", 0);
+        set ("velocity", 0);
+        set ("attack", 0.001f);
+        set ("decay", 0.05f);
+        set ("sustain", 0.5f);
+        set ("release", 0.05f);
+        set ("chorus", 0);
+        set ("reverb", 0);
+        set ("volume", 0);
+    }
+};
+
+struct Event
+{
+    int sample;
+    int note;
+    bool on;
+};
+
+juce::MidiBuffer sequence (std::initializer_list<Event> events)
+{
+    juce::MidiBuffer midi;
+    for (const auto& e : events)
+        midi.addEvent (e.on ? juce::MidiMessage::noteOn (1, e.note, (juce::uint8) 100)
+                            : juce::MidiMessage::noteOff (1, e.note),
+                       e.sample);
+    return midi;
+}
+
+double frequencyAt (const juce::AudioBuffer<float>& b, int start, int length = 4800)
+{
+    return analysis::zeroCrossingFrequency (b, 0, start, length, 48000.0);
+}
+} // namespace
+
+TEST (Processor, AcceptsMonoAndStereoOutputOnly)
+{
+    VelmoraProcessor p;
+    EXPECT_EQ (p.getName(), "Velmora");
+    EXPECT_TRUE (p.acceptsMidi());
+    EXPECT_FALSE (p.producesMidi());
+    EXPECT_DOUBLE_EQ (p.getTailLengthSeconds(), 5.0);
+    EXPECT_EQ (p.getTotalNumInputChannels(), 0);
+    EXPECT_EQ (p.getTotalNumOutputChannels(), 2);
+
+    auto layoutWith = [] (const juce::AudioChannelSet& out)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.outputBuses.add (out);
+        return layout;
+    };
+    EXPECT_TRUE (p.checkBusesLayoutSupported (layoutWith (juce::AudioChannelSet::mono())));
+    EXPECT_TRUE (p.checkBusesLayoutSupported (layoutWith (juce::AudioChannelSet::stereo())));
+    EXPECT_FALSE (p.checkBusesLayoutSupported (layoutWith (juce::AudioChannelSet::create5point1())));
+    EXPECT_FALSE (p.checkBusesLayoutSupported (layoutWith (juce::AudioChannelSet::disabled())));
+
+    auto withInput = layoutWith (juce::AudioChannelSet::stereo());
+    withInput.inputBuses.add (juce::AudioChannelSet::stereo());
+    EXPECT_FALSE (p.checkBusesLayoutSupported (withInput));
+}
+
+TEST (Processor, MonoBusPlaysAndFeedsTheScope)
+{
+    CleanSine h (1);
+    const auto out = h.render (9600, ProcessorHarness::note (69, 9600));
+    EXPECT_NEAR (frequencyAt (out, 4800), 440.0, 0.5);
+    EXPECT_NEAR (analysis::peak (out, 0, 8000, 1600), 0.125f, 0.005f); // sustain 0.5 × velocity gain 0.25
+
+    const int index = h.processor.scope.writeIndex.load();
+    EXPECT_EQ (index, 9600 % ScopeRing::size);
+    for (int i = 1; i <= 100; ++i) // the ring ends with the last output samples
+        EXPECT_FLOAT_EQ (h.processor.scope.data[(size_t) ((index - i + ScopeRing::size) % ScopeRing::size)],
+                         out.getSample (0, 9600 - i));
+}
+
+TEST (Processor, VolumeSetsTheOutputLevel)
+{
+    for (float db : { 0.0f, -12.0f, -48.0f })
+    {
+        CleanSine h (1);
+        h.set ("volume", db);
+        const auto out = h.render (9600, ProcessorHarness::note (69, 9600));
+        EXPECT_NEAR (analysis::peak (out, 0, 8000, 1600), 0.125f * std::pow (10.0f, db / 20.0f), 0.005f * std::pow (10.0f, db / 20.0f))
+            << db << " dB";
+    }
+}
+
+TEST (Processor, MonoLegatoGlidesBetweenHeldKeys)
+{
+    // C4 = 60, E4 = 64. The level is measured at sustain (0.5): a new attack would peak at 1.
+    struct Case
+    {
+        const char* name;
+        std::initializer_list<Event> events;
+        int checkAt;
+        int expectedNote; // -1: silent
+    };
+    const Case cases[] = {
+        { "E released glides back to C", { { 0, 60, true }, { 14400, 64, true }, { 28800, 64, false } }, 48000, 60 },
+        { "C released keeps E", { { 0, 60, true }, { 14400, 64, true }, { 28800, 60, false } }, 48000, 64 },
+        { "all released ends the note",
+          { { 0, 60, true }, { 14400, 64, true }, { 28800, 64, false }, { 38400, 60, false } },
+          52800,
+          -1 },
+        { "second key glides up", { { 0, 60, true }, { 14400, 64, true } }, 28800, 64 },
+    };
+
+    for (const auto& c : cases)
+    {
+        CleanSine h (1);
+        h.set ("mono", 1);
+        const auto out = h.render (57600, sequence (c.events));
+
+        if (c.expectedNote < 0)
+        {
+            EXPECT_LT (analysis::peak (out, 0, c.checkAt, 4800), 1e-4f) << c.name;
+            continue;
+        }
+
+        EXPECT_NEAR (frequencyAt (out, c.checkAt), noteHz (c.expectedNote), 0.5) << c.name;
+        // One voice, never re-attacked: after the first decay the level stays at sustain.
+        EXPECT_NEAR (analysis::peak (out, 0, 12000, c.checkAt + 4800 - 12000), 0.125f, 0.005f) << c.name;
+    }
+}
+
+TEST (Processor, SwitchingMonoReleasesSoundingNotes)
+{
+    CleanSine h (1);
+    h.render (4800, sequence ({ { 0, 60, true }, { 0, 64, true } }));
+    h.set ("mono", 1);
+    const auto out = h.render (19200);
+    EXPECT_LT (analysis::peak (out, 0, 9600, 9600), 1e-4f);
+}
+
+TEST (Processor, NoHeapAllocationInTheAudioCallback)
+{
+    ProcessorHarness h (48000.0, 512, 2);
+    h.set ("unison", 7);
+    h.set ("drive", 0.5f);
+    h.set ("chorus", 0.5f);
+    h.set ("noise", 0.2f);
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    midi.ensureSize (4096);
+
+    std::size_t allocations = 0;
+    auto block = [&] (int index)
+    {
+        midi.clear();
+        const int note = 36 + (index * 7) % 60;
+        midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) (20 + index % 100)), index % 500);
+        midi.addEvent (juce::MidiMessage::noteOff (1, 36 + ((index + 13) * 7) % 60), (index * 3) % 500);
+        midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, index % 128), 100);
+        midi.addEvent (juce::MidiMessage::pitchWheel (1, (index * 997) % 16384), 200);
+        if (index % 40 == 0)
+            midi.addEvent (juce::MidiMessage::allNotesOff (1), 300);
+        const AllocationCounter counter;
+        h.processor.processBlock (buffer, midi);
+        allocations += counter.count();
+    };
+
+    for (int i = 0; i < 200; ++i) // warm-up: voices, mono switch, all stages used once
+    {
+        if (i == 100)
+            h.set ("mono", 1);
+        block (i);
+    }
+    h.set ("mono", 0);
+    block (200);
+
+    allocations = 0;
+    for (int i = 201; i < 600; ++i)
+    {
+        if (i == 400)
+            h.set ("mono", 1);
+        block (i);
+    }
+    EXPECT_EQ (allocations, 0u);
+}

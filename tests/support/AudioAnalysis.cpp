@@ -1,0 +1,68 @@
+#include "support/AudioAnalysis.h"
+
+#include <cmath>
+
+namespace analysis
+{
+float rms (const juce::AudioBuffer<float>& b, int channel, int start, int length)
+{
+    return b.getRMSLevel (channel, start, length);
+}
+
+float peak (const juce::AudioBuffer<float>& b, int channel, int start, int length)
+{
+    if (length < 0)
+        length = b.getNumSamples() - start;
+    return b.getMagnitude (channel, start, length);
+}
+
+bool allFinite (const juce::AudioBuffer<float>& b)
+{
+    for (int c = 0; c < b.getNumChannels(); ++c)
+        for (int i = 0; i < b.getNumSamples(); ++i)
+            if (! std::isfinite (b.getSample (c, i)))
+                return false;
+    return true;
+}
+
+double zeroCrossingFrequency (const juce::AudioBuffer<float>& b, int channel, int start, int length,
+                              double sampleRate)
+{
+    const float* x = b.getReadPointer (channel);
+    double first = -1.0, last = -1.0;
+    int crossings = 0;
+
+    for (int i = start + 1; i < start + length; ++i)
+    {
+        if (x[i - 1] < 0.0f && x[i] >= 0.0f)
+        {
+            const double t = (i - 1) + (double) -x[i - 1] / (double) (x[i] - x[i - 1]);
+            if (first < 0.0)
+                first = t;
+            else
+                ++crossings;
+            last = t;
+        }
+    }
+
+    return crossings > 0 ? sampleRate * crossings / (last - first) : 0.0;
+}
+
+int firstSampleAbove (const juce::AudioBuffer<float>& b, int channel, float threshold, int start)
+{
+    const float* x = b.getReadPointer (channel);
+    for (int i = start; i < b.getNumSamples(); ++i)
+        if (std::abs (x[i]) > threshold)
+            return i;
+    return -1;
+}
+
+float largestStep (const juce::AudioBuffer<float>& b, int channel, int start, int length)
+{
+    const float* x = b.getReadPointer (channel);
+    float largest = 0.0f;
+    for (int i = std::max (1, start); i < start + length; ++i)
+        largest = std::max (largest, std::abs (x[i] - x[i - 1]));
+    return largest;
+}
+} // namespace analysis

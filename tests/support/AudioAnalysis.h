@@ -1,0 +1,20 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+namespace analysis
+{
+float rms (const juce::AudioBuffer<float>&, int channel, int start, int length);
+float peak (const juce::AudioBuffer<float>&, int channel, int start = 0, int length = -1);
+bool allFinite (const juce::AudioBuffer<float>&);
+
+/** Fundamental frequency from the mean spacing of upward zero crossings (interpolated), for
+    clean periodic signals such as a sine. */
+double zeroCrossingFrequency (const juce::AudioBuffer<float>&, int channel, int start, int length, double sampleRate);
+
+/** First sample whose magnitude exceeds threshold at or after start, or -1. */
+int firstSampleAbove (const juce::AudioBuffer<float>&, int channel, float threshold, int start = 0);
+
+/** Largest absolute difference between neighbouring samples in a range: a click shows as a jump. */
+float largestStep (const juce::AudioBuffer<float>&, int channel, int start, int length);
+} // namespace analysis
