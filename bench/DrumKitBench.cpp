@@ -1,24 +1,89 @@
+// Built-in kit synthesis happens on the message thread whenever a kit loads, and once in every
+// processor's constructor, so it has to stay quick.
 #include "drums/DrumKits.h"
+#include "drums/DrumMachine.h"
+#include "plugin/PluginProcessor.h"
 
 #include <benchmark/benchmark.h>
 
-// Synthesis of all 16 sounds of one built-in kit, as a kit load does it.
-static void BM_DrumKitSynthesis (benchmark::State& state)
+#include <cstdlib>
+
+namespace
 {
+/** Just enough processor to own the drum parameters. */
+class DrumHost : public juce::AudioProcessor
+{
+public:
+    DrumHost() : parameters (*this, nullptr, "PARAMS", makeLayout()) {}
+
+    static juce::AudioProcessorValueTreeState::ParameterLayout makeLayout()
+    {
+        juce::AudioProcessorValueTreeState::ParameterLayout layout;
+        DrumMachine::addParameters (layout);
+        return layout;
+    }
+
+    const juce::String getName() const override { return "DrumHost"; }
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+
+    juce::AudioProcessorValueTreeState parameters;
+};
+} // namespace
+
+// DrumMachine::loadKit: all 16 sounds rendered and published. Aim: well under 50 ms.
+static void BM_LoadKit (benchmark::State& state)
+{
+    DrumHost host;
+    DrumMachine drums (host.parameters);
     const auto kit = (int)state.range (0);
     for (auto _ : state)
-        for (int sound = 0; sound < drumkits::numSounds; ++sound)
-            benchmark::DoNotOptimize (drumkits::render (kit, sound));
+        drums.loadKit (kit);
     state.SetLabel (drumkits::kitNames()[kit].toStdString());
 }
-BENCHMARK (BM_DrumKitSynthesis)->DenseRange (0, 2)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_LoadKit)->DenseRange (0, 2)->Unit (benchmark::kMillisecond);
 
-// Each sound of the Acoustic Kit on its own, to see where a kit load spends its time.
+// A whole new processor, which synthesizes the Trap Kit in its constructor. Aim: under 100 ms.
+static void BM_ConstructProcessor (benchmark::State& state)
+{
+    // The constructor reads the user preset folder: point it at an empty temporary one.
+    const auto config = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getNonexistentChildFile ("velmora-bench-config", {}, false);
+    config.createDirectory();
+    setenv ("XDG_CONFIG_HOME", config.getFullPathName().toRawUTF8(), 1);
+
+    for (auto _ : state)
+    {
+        auto processor = std::make_unique<VelmoraProcessor>();
+        benchmark::DoNotOptimize (processor.get());
+    }
+
+    config.deleteRecursively();
+}
+BENCHMARK (BM_ConstructProcessor)->Unit (benchmark::kMillisecond);
+
+// Each sound of a kit on its own, to see where a kit load spends its time.
 static void BM_DrumKitSound (benchmark::State& state)
 {
-    const auto sound = (int) state.range (0);
+    const auto kit = (int)state.range (0), sound = (int)state.range (1);
     for (auto _ : state)
-        benchmark::DoNotOptimize (drumkits::render (0, sound));
-    state.SetLabel (drumkits::soundName (0, sound).toStdString());
+        benchmark::DoNotOptimize (drumkits::render (kit, sound));
+    state.SetLabel (drumkits::soundName (kit, sound).toStdString());
 }
-BENCHMARK (BM_DrumKitSound)->DenseRange (0, 15)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_DrumKitSound)
+    ->ArgsProduct ({{0, 1, 2}, benchmark::CreateDenseRange (0, 15, 1)})
+    ->Unit (benchmark::kMillisecond);
