@@ -22,15 +22,3 @@ void saveStateOptions (VelmoraProcessor&, const RenderOptions& o)
     if (o.saveStateFile != juce::File())
         notYet ("--save-state");
 }
-
-void applyKitOptions (VelmoraProcessor&, const RenderOptions& o)
-{
-    if (o.kit || o.loadKit.isNotEmpty())
-        notYet ("--kit/--load-kit");
-}
-
-void applyDrumOptions (VelmoraProcessor&, const RenderOptions& o)
-{
-    if (o.grooveFile != juce::File() || ! o.samples.empty() || o.drumMode.isNotEmpty() || o.drumsPlay)
-        notYet ("--groove/--sample/--drum-mode/--drums-play");
-}

@@ -1,0 +1,250 @@
+// The drum stages inside the processor's audio callback, and the drum options of velmora-render.
+#include "DrumTestFixture.h"
+
+#include "support/ProcessorHarness.h"
+
+#include <cmath>
+
+using drumtest::clickSample;
+
+namespace
+{
+/** Sample positions where channel 0 is not silent. */
+std::vector<int> nonZero (const juce::AudioBuffer<float>& audio, float threshold = 1.0e-6f)
+{
+    std::vector<int> v;
+    for (int i = 0; i < audio.getNumSamples(); ++i)
+        if (std::abs (audio.getSample (0, i)) > threshold)
+            v.push_back (i);
+    return v;
+}
+
+class DrumProcessor : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (int p = 0; p < DrumMachine::numPads; ++p)
+            h.processor.drums.setPadSample (p, clickSample());
+        h.set ("drumVolume", 0.0f);
+    }
+
+    int count (int pad) { return h.processor.drums.triggerCounters[(size_t)pad].load(); }
+
+    ProcessorHarness h;
+};
+} // namespace
+
+TEST_F (DrumProcessor, SplitModeGivesNotes36To51ToThePads)
+{
+    h.set ("drumMidiMode", 1.0f);
+
+    juce::MidiBuffer pads;
+    pads.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8)127), 100);
+    pads.addEvent (juce::MidiMessage::noteOn (1, 51, (juce::uint8)127), 700);
+    pads.addEvent (juce::MidiMessage::noteOff (1, 36), 2000);
+    pads.addEvent (juce::MidiMessage::noteOff (1, 51), 2000);
+    const auto out = h.render (4096, pads);
+
+    // Only the two clicks sound (level 0.8, velocity 1, click 0.5), at their event positions.
+    EXPECT_EQ (nonZero (out), (std::vector<int>{100, 700}));
+    EXPECT_NEAR (out.getSample (0, 100), 0.4f, 1.0e-5f);
+    EXPECT_EQ (count (0), 1);
+    EXPECT_EQ (count (15), 1);
+
+    // Notes 35 and 52 play the synth and no pad.
+    const auto synth = h.render (8192, ProcessorHarness::note (35, 4000));
+    const auto high = h.render (8192, ProcessorHarness::note (52, 4000));
+    EXPECT_GT (synth.getRMSLevel (0, 0, 4000), 1.0e-3f);
+    EXPECT_GT (high.getRMSLevel (0, 0, 4000), 1.0e-3f);
+    for (int p = 1; p < 15; ++p)
+        EXPECT_EQ (count (p), 0) << p;
+    EXPECT_EQ (count (0), 1);
+    EXPECT_EQ (count (15), 1);
+}
+
+TEST_F (DrumProcessor, DrumsModeKeepsEveryNoteFromTheSynth)
+{
+    h.set ("drumMidiMode", 2.0f);
+    const auto out = h.render (48000, ProcessorHarness::note (60, 12000));
+    EXPECT_TRUE (nonZero (out).empty());
+
+    const auto pad = h.render (4096, ProcessorHarness::note (40, 2000));
+    EXPECT_EQ (nonZero (pad), std::vector<int>{0});
+    EXPECT_EQ (count (4), 1);
+}
+
+TEST_F (DrumProcessor, PatternFollowsTheHostAndTheClampedTempo)
+{
+    auto& drums = h.processor.drums;
+    drums.setBars (1);
+    for (int s = 0; s < 16; s += 2)
+        drums.setCell (0, s, DrumMachine::makeCell (127, 1));
+
+    struct Case
+    {
+        double hostBpm;
+        bool hostPlaying; // else the play switch runs the pattern
+        int stepSamples;  // every second step sounds
+    };
+    // 120 BPM: 6000 samples per step. Running on its own clock the pattern takes the tempo
+    // clamped to 20..400 BPM: 10 BPM plays at 20, 500 at 400.
+    for (const auto& c : {Case{120.0, true, 6000}, Case{120.0, false, 6000}, Case{10.0, false, 36000},
+                          Case{500.0, false, 1800}})
+    {
+        SCOPED_TRACE (testing::Message() << c.hostBpm << (c.hostPlaying ? " host" : " free"));
+        h.playHead.bpm = c.hostBpm;
+        h.playHead.ppq = 0.0;
+        h.playHead.playing = false;
+        drums.playing = false;
+        h.render (512); // a stopped block in between: the free-running clock restarts at 0
+        h.playHead.playing = c.hostPlaying;
+        drums.playing = !c.hostPlaying;
+        const auto out = h.render (c.stepSamples * 5);
+        EXPECT_EQ (nonZero (out), (std::vector<int>{0, 2 * c.stepSamples, 4 * c.stepSamples}));
+    }
+    drums.playing = false;
+
+    // Host stopped and the play switch off: silence, no current step.
+    h.playHead.playing = false;
+    EXPECT_TRUE (nonZero (h.render (20000)).empty());
+    EXPECT_EQ (drums.currentStep.load(), -1);
+}
+
+//==============================================================================
+namespace
+{
+class DrumRenderTool : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                     .getNonexistentChildFile ("velmora-drum-render", {}, false);
+        ASSERT_TRUE (folder.createDirectory());
+
+        // A MIDI file without notes, so only the drums sound.
+        juce::MidiFile midi;
+        midi.setTicksPerQuarterNote (960);
+        midi.addTrack (juce::MidiMessageSequence());
+        juce::FileOutputStream stream (folder.getChildFile ("silence.mid"));
+        ASSERT_TRUE (midi.writeTo (stream));
+
+        // A one-frame click.
+        juce::WavAudioFormat wav;
+        juce::AudioBuffer<float> click (1, 64);
+        click.clear();
+        click.setSample (0, 0, 0.5f);
+        auto out = std::make_unique<juce::FileOutputStream> (folder.getChildFile ("click.wav"));
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            wav.createWriterFor (out.get(), 48000.0, 1, 24, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        out.release();
+        writer->writeFromAudioSampleBuffer (click, 0, 64);
+    }
+
+    void TearDown() override { folder.deleteRecursively(); }
+
+    /** Runs velmora-render with `args`, where every "@name" is a file in the temporary folder. */
+    int run (const juce::StringArray& args, juce::String& output)
+    {
+        juce::StringArray command{VELMORA_RENDER_EXE};
+        for (auto arg : args)
+        {
+            if (arg.startsWithChar ('@'))
+                arg = folder.getChildFile (arg.substring (1)).getFullPathName();
+            else if (arg.contains ("=@"))
+                arg = arg.upToFirstOccurrenceOf ("=", true, false) +
+                      folder.getChildFile (arg.fromFirstOccurrenceOf ("=@", false, false)).getFullPathName();
+            command.add (arg);
+        }
+
+        juce::ChildProcess process;
+        if (!process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+            return -1;
+        output = process.readAllProcessOutput();
+        process.waitForProcessToFinish (60000);
+        return (int)process.getExitCode();
+    }
+
+    juce::AudioBuffer<float> readWav (const juce::String& name)
+    {
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatReader> reader (
+            wav.createReaderFor (folder.getChildFile (name).createInputStream().release(), true));
+        juce::AudioBuffer<float> audio;
+        if (reader != nullptr)
+        {
+            audio.setSize ((int)reader->numChannels, (int)reader->lengthInSamples);
+            reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
+        }
+        return audio;
+    }
+
+    juce::File folder;
+};
+} // namespace
+
+TEST_F (DrumRenderTool, GrooveAndPadSamplesPlayOnTheGrid)
+{
+    folder.getChildFile ("groove.txt")
+        .replaceWithText ("# two pads\n"
+                          "1 Kick: x...x...x...x...\n"
+                          "\n"
+                          "3 Clap: ..X.......2.....\n");
+
+    juce::String output;
+    ASSERT_EQ (run ({"--midi", "@silence.mid", "--out", "@out.wav", "--seconds", "2", "--host-stopped",
+                     "--drums-play", "--groove", "@groove.txt", "--sample", "1=@click.wav", "--sample",
+                     "3=@click.wav", "--set", "drumVolume=0", "--quiet"},
+                    output),
+               0)
+        << output;
+
+    const auto audio = readWav ("out.wav");
+    ASSERT_EQ (audio.getNumSamples(), 96000);
+    const auto kick = 0.5f * 0.8f * std::pow (100.0f / 127.0f, 2.0f);
+    const auto accent = 0.5f * 0.8f * std::pow (120.0f / 127.0f, 2.0f);
+    const std::vector<std::pair<int, float>> expected{{0, kick},     {12000, accent}, {24000, kick},
+                                                      {48000, kick}, {60000, kick},   {63000, kick * 0.64f},
+                                                      {72000, kick}};
+    const auto hits = nonZero (audio);
+    ASSERT_EQ (hits.size(), expected.size());
+    for (size_t i = 0; i < hits.size(); ++i)
+    {
+        EXPECT_EQ (hits[i], expected[i].first);
+        EXPECT_NEAR (audio.getSample (0, hits[i]), expected[i].second, 1.0e-4f) << hits[i];
+    }
+}
+
+TEST_F (DrumRenderTool, BadDrumOptionsAreRefusedWithAClearMessage)
+{
+    folder.getChildFile ("bad.txt").replaceWithText ("1 Kick: x...x...x...x...\n2 Snare: ....y.......x...\n");
+    folder.getChildFile ("short.txt").replaceWithText ("1 Kick: x...x...x...\n");
+    folder.getChildFile ("nopad.txt").replaceWithText ("Kick: x...x...x...x...\n");
+    folder.getChildFile ("twice.txt")
+        .replaceWithText ("1 Kick: x...x...x...x...\n1 Kick: x...............\n");
+
+    struct Case
+    {
+        juce::StringArray args;
+        const char* message;
+    };
+    for (const auto& c :
+         {Case{{"--groove", "@bad.txt"}, "bad.txt line 2"},
+          Case{{"--groove", "@short.txt"}, "short.txt line 1"},
+          Case{{"--groove", "@nopad.txt"}, "nopad.txt line 1"},
+          Case{{"--groove", "@twice.txt"}, "twice.txt line 2"},
+          Case{{"--groove", "@missing.txt"}, "--groove"}, Case{{"--sample", "3=@groove-less.wav"}, "pad 3"},
+          Case{{"--sample", "17=@click.wav"}, "--sample pad"}, Case{{"--drum-mode", "Keys"}, "--drum-mode"},
+          Case{{"--kit", "3"}, "--kit"}})
+    {
+        SCOPED_TRACE (c.args.joinIntoString (" "));
+        juce::StringArray args{"--midi", "@silence.mid", "--out", "@out.wav", "--quiet"};
+        args.addArray (c.args);
+        juce::String output;
+        EXPECT_EQ (run (args, output), 2);
+        EXPECT_TRUE (output.contains (c.message)) << output;
+        EXPECT_FALSE (folder.getChildFile ("out.wav").exists());
+    }
+}
