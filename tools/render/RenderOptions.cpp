@@ -57,7 +57,10 @@ Sound setup (applied in this order: state, preset, kit, groove and samples, then
   --preset NAME          a factory or user preset: "Category: Name", a unique name, or a program number
   --kit 0|1|2            a built-in drum kit
   --load-kit NAME        a user drum kit
-  --groove FILE          a drum pattern in text form (one line per pad)
+  --groove FILE          a drum pattern in text form, one line per pad, whole bars of 16 steps:
+                           1 Kick: x...x...x...X... | x...x...x...2...
+                         (. rest, x velocity 100, X velocity 120, 2-4 a roll; the longest line
+                         sets the bars)
   --sample PAD=FILE      load an audio file onto pad 1..16 (repeatable)
   --drum-mode MODE       Synth, Split or Drums
   --drums-play           switch the drum pattern on (for a stopped host)
