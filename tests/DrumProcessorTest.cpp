@@ -1,6 +1,7 @@
 // The drum stages inside the processor's audio callback, and the drum options of velmora-render.
 #include "DrumTestFixture.h"
 
+#include "support/AllocationCounter.h"
 #include "support/ProcessorHarness.h"
 
 #include <cmath>
@@ -247,4 +248,41 @@ TEST_F (DrumRenderTool, BadDrumOptionsAreRefusedWithAClearMessage)
         EXPECT_TRUE (output.contains (c.message)) << output;
         EXPECT_FALSE (folder.getChildFile ("out.wav").exists());
     }
+}
+
+TEST_F (DrumProcessor, DrumStagesAllocateNothingInTheCallback)
+{
+    auto& drums = h.processor.drums;
+    drums.loadKit (2); // the real, longer sounds
+    drums.setBars (2);
+    for (int t = 0; t < DrumMachine::numPads; ++t)
+        for (int s = 0; s < 32; s += 1 + t % 3)
+            drums.setCell (t, s, DrumMachine::makeCell (90 + t, 1 + s % 4));
+    h.set ("drumSwing", 0.4f);
+    h.set ("drumMidiMode", 1.0f);
+    drums.playing = true;
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    midi.ensureSize (4096);
+    std::size_t allocations = 0;
+
+    for (int i = 0; i < 400; ++i)
+    {
+        midi.clear();
+        midi.addEvent (juce::MidiMessage::noteOn (1, 30 + i % 30, (juce::uint8)100), i % 512);
+        midi.addEvent (juce::MidiMessage::noteOff (1, 30 + (i + 7) % 30), (i * 3) % 512);
+        drums.triggerPad (i % 16, 0.6f);
+        if (i == 200)
+            h.playHead.playing = true; // from the internal clock to the host's
+
+        const AllocationCounter counter;
+        h.processor.processBlock (buffer, midi);
+        if (i >= 20)
+            allocations += counter.count();
+        if (h.playHead.playing)
+            h.playHead.ppq += 512 / 48000.0 * 2.0;
+    }
+    EXPECT_EQ (allocations, 0u);
+    EXPECT_GT (drums.getNumActiveVoices(), 8); // the drums really were busy
 }
