@@ -185,8 +185,15 @@ TEST (Processor, NoHeapAllocationInTheAudioCallback)
 
     for (int i = 0; i < 200; ++i) // warm-up: voices, mono switch, all stages used once
     {
+        if (i == 50)
+            h.set ("arpMode", 5);
+        if (i == 60)
+            h.set ("arpOctaves", 4);
         if (i == 100)
+        {
+            h.set ("arpMode", 0);
             h.set ("mono", 1);
+        }
         block (i);
     }
     h.set ("mono", 0);
@@ -195,6 +202,10 @@ TEST (Processor, NoHeapAllocationInTheAudioCallback)
     allocations = 0;
     for (int i = 201; i < 600; ++i)
     {
+        if (i == 300)
+            h.set ("arpMode", 5); // chords across four octaves
+        if (i == 350)
+            h.set ("arpOctaves", 4);
         if (i == 400)
             h.set ("mono", 1);
         block (i);

@@ -5,6 +5,8 @@
 #include "synth/SynthVoice.h"
 #include "ui/VelmoraEditor.h"
 
+#include <cmath>
+
 namespace
 {
 constexpr int numVoices = 16;
@@ -91,10 +93,11 @@ VelmoraProcessor::HostPosition VelmoraProcessor::readHostPosition()
     {
         if (const auto position = head->getPosition())
         {
-            if (const auto bpm = position->getBpm())
+            // A host may report nonsense; a tempo or position that is not a number is ignored.
+            if (const auto bpm = position->getBpm(); bpm && std::isfinite (*bpm))
                 result.bpm = *bpm;
             if (position->getIsPlaying())
-                if (const auto ppq = position->getPpqPosition())
+                if (const auto ppq = position->getPpqPosition(); ppq && std::isfinite (*ppq))
                     result.beat = *ppq;
         }
     }

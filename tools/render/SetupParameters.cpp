@@ -37,7 +37,8 @@ void applyParameterSets (VelmoraProcessor& processor, const RenderOptions& optio
         else
         {
             const double v = parseNumber (text, id);
-            if (v < (double) range.start || v > (double) range.end)
+            // Compared as the float the parameter stores, so "0.001" matches a 0.001f bound.
+            if ((float) v < range.start || (float) v > range.end)
                 throw RenderError (id.toStdString() + " must be from " + juce::String (range.start).toStdString()
                                    + " to " + juce::String (range.end).toStdString() + ", not "
                                    + text.toStdString());

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# End-to-end checks of the built plug-in bundles with real hosts and tools:
+#   - lv2info finds the LV2 plug-in under its URI with the expected ports and features;
+#   - jalv loads it into a JACK server with the dummy backend and runs it for a few seconds;
+#   - the VST3 bundle has its module where hosts look for it;
+#   - the standalone app started without a display says so and exits cleanly.
+# Usage: plugin_hosts.sh ARTEFACTS_DIR   (the Velmora_artefacts/<config> folder)
+set -u
+artefacts=$(cd "$1" && pwd)
+lv2_bundle="$artefacts/LV2/Velmora.lv2"
+uri="urn:velmora:velmora"
+failures=0
+
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+pass() { echo "ok: $*"; }
+
+for tool in lv2info jalv jackd jack_lsp; do
+    command -v "$tool" >/dev/null || { echo "missing $tool (tools/install-deps.sh installs it)"; exit 1; }
+done
+
+# 1. The LV2 description as a host reads it.
+info=$(LV2_PATH="$artefacts/LV2" lv2info "$uri" 2>&1)
+grep -q "Name: *Velmora" <<<"$info" && pass "lv2info names the plug-in" || fail "lv2info: $info"
+grep -q "Class: *Instrument Plugin\|Class: *Plugin" <<<"$info" || fail "lv2info class"
+audio_in=$(grep -c "lv2:AudioPort" "$lv2_bundle/dsp.ttl" || true)
+grep -q "lv2:InputPort , lv2:AudioPort\|lv2:AudioPort , lv2:InputPort" "$lv2_bundle/dsp.ttl" \
+    && fail "the LV2 plug-in declares an audio input" || pass "no audio input ports"
+[ "$audio_in" -ge 2 ] && pass "audio output ports declared" || fail "expected two audio outputs, found $audio_in audio ports"
+grep -q "midi:MidiEvent" "$lv2_bundle/dsp.ttl" && pass "MIDI input declared" || fail "no MIDI input"
+
+# 2. A real LV2 host on a JACK server with the dummy backend.
+server="velmora-e2e-$$"
+jackd --no-realtime -n "$server" -d dummy -r 48000 -p 512 >/tmp/"$server"-jackd.log 2>&1 &
+jackd_pid=$!
+trap 'kill $jackd_pid 2>/dev/null; wait $jackd_pid 2>/dev/null' EXIT
+for _ in $(seq 50); do
+    JACK_DEFAULT_SERVER=$server jack_lsp >/dev/null 2>&1 && break
+    sleep 0.1
+done
+
+JACK_DEFAULT_SERVER=$server LV2_PATH="$artefacts/LV2" \
+    timeout 30 jalv -n velmora-jalv "$uri" >/tmp/"$server"-jalv.log 2>&1 < <(sleep 4) &
+jalv_pid=$!
+sleep 2
+ports=$(JACK_DEFAULT_SERVER=$server jack_lsp 2>/dev/null | grep -c "^velmora-jalv:" || true)
+wait $jalv_pid
+jalv_status=$?
+[ "$jalv_status" -eq 0 ] && pass "jalv ran the plug-in and exited cleanly" \
+    || { fail "jalv exited with $jalv_status"; cat /tmp/"$server"-jalv.log; }
+[ "$ports" -ge 3 ] && pass "jalv registered $ports JACK ports" || fail "jalv registered $ports JACK ports"
+
+# 3. The VST3 bundle layout hosts scan.
+[ -f "$artefacts/VST3/Velmora.vst3/Contents/x86_64-linux/Velmora.so" ] \
+    && pass "VST3 module in place" || fail "VST3 module missing"
+
+# 4. The standalone app without a display.
+out=$(env -u DISPLAY -u WAYLAND_DISPLAY timeout 20 "$artefacts/Standalone/Velmora" 2>&1)
+status=$?
+[ "$status" -eq 1 ] && grep -q "no display" <<<"$out" && pass "standalone refuses to start without a display" \
+    || fail "standalone without display: status $status, output: $out"
+
+echo "$failures failed"
+[ "$failures" -eq 0 ]
