@@ -467,9 +467,16 @@ void DrumMachine::setPadSample (int pad, SamplePtr sample)
         const juce::SpinLock::ScopedLockType lock (sampleLock);
         std::swap (padSamples[(size_t)pad], sample);
     }
-    // The previous sample (now in `sample`) is released here, outside the lock; voices still
-    // playing it keep their own reference.
-    sample.reset();
+    // The previous sample (now in `sample`) may still be playing in a voice. Keep it until only
+    // this list holds it, so its memory is always freed here rather than on the audio thread.
+    {
+        const juce::ScopedLock lock (retiredLock);
+        retiredSamples.erase (std::remove_if (retiredSamples.begin(), retiredSamples.end(),
+                                              [] (const SamplePtr& p) { return p.use_count() == 1; }),
+                              retiredSamples.end());
+        if (sample != nullptr)
+            retiredSamples.push_back (std::move (sample));
+    }
     bumpRevision();
 }
 

@@ -196,6 +196,11 @@ private:
     mutable juce::SpinLock sampleLock;
     std::array<SamplePtr, numPads> padSamples;
 
+    // Replaced samples wait here until no voice holds them, so the audio thread never drops the
+    // last reference and frees a sample's memory. Touched only off the audio thread.
+    juce::CriticalSection retiredLock;
+    std::vector<SamplePtr> retiredSamples;
+
     std::array<Voice, numVoices> voices;
     double sampleRate = 48000.0;
 
