@@ -45,7 +45,7 @@ double strongestFrequency (const float* data, int numSamples, double lowHz, doub
         double s1 = 0.0, s2 = 0.0;
         for (int i = 0; i < numSamples; ++i)
         {
-            const auto s0 = data[i] + coeff * s1 - s2;
+            const auto s0 = (double) data[i] + coeff * s1 - s2;
             s2 = s1;
             s1 = s0;
         }
