@@ -1,0 +1,218 @@
+#include "presets/PluginState.h"
+
+#include "plugin/PluginProcessor.h"
+#include "presets/Preset.h"
+
+#include <climits>
+#include <cmath>
+#include <set>
+
+namespace
+{
+const juce::Identifier drumsType{"DRUMS"};
+constexpr int patternBytes = DrumMachine::numPads * DrumMachine::maxSteps * 2;
+
+/** C atoi, minus its undefined behaviour: saturates instead of overflowing. */
+int parseInt (const juce::String& text) noexcept
+{
+    auto p = text.getCharPointer().findEndOfWhitespace();
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+')
+        ++p;
+
+    long long value = 0;
+    for (auto c = *p; c >= '0' && c <= '9'; c = *++p)
+        value = std::min (value * 10 + (c - '0'), (long long)INT_MAX + 1);
+
+    if (negative)
+        return (int)-value;
+    return (int)std::min (value, (long long)INT_MAX);
+}
+
+int intAttribute (const juce::XmlElement& xml, const char* name, int fallback)
+{
+    return xml.hasAttribute (name) ? parseInt (xml.getStringAttribute (name)) : fallback;
+}
+
+juce::ValueTree createDrumsTree (const DrumMachine& drums)
+{
+    juce::ValueTree tree (drumsType);
+    tree.setProperty ("kit", drums.currentKitIndex, nullptr);
+    tree.setProperty ("kitName", drums.currentKitName, nullptr);
+    tree.setProperty ("bars", drums.getBars(), nullptr);
+
+    juce::MemoryBlock block ((size_t)patternBytes);
+    auto* bytes = static_cast<juce::uint8*> (block.getData());
+    for (size_t i = 0; i < drums.pattern.size(); ++i)
+    {
+        const auto cell = drums.pattern[i].load();
+        bytes[2 * i] = (juce::uint8) (cell & 0xff);
+        bytes[2 * i + 1] = (juce::uint8) (cell >> 8);
+    }
+    tree.setProperty ("pattern", block.toBase64Encoding(), nullptr);
+
+    for (int pad = 0; pad < DrumMachine::numPads; ++pad)
+    {
+        const auto sample = drums.getPadSample (pad);
+        if (sample == nullptr)
+            continue;
+
+        if (sample->file.isNotEmpty())
+            tree.setProperty ("sample" + juce::String (pad), sample->file, nullptr);
+        else
+            tree.setProperty ("builtin" + juce::String (pad),
+                              juce::String (sample->builtinKit) + ":" + juce::String (sample->builtinSound),
+                              nullptr);
+    }
+    return tree;
+}
+
+/** Decodes the pattern text; only a block of exactly 4096 bytes is accepted. The byte count in front
+    of the dot is checked first, so that a forged count cannot make the decoder allocate gigabytes. */
+bool decodePattern (const juce::String& text, juce::MemoryBlock& block)
+{
+    const auto dot = text.indexOfChar ('.');
+    if (dot <= 0 || !text.substring (0, dot).containsOnly ("0123456789") ||
+        parseInt (text.substring (0, dot)) != patternBytes)
+        return false;
+
+    return block.fromBase64Encoding (text) && block.getSize() == (size_t)patternBytes;
+}
+
+void restoreDrums (DrumMachine& drums, const juce::XmlElement& xml)
+{
+    const int kit = intAttribute (xml, "kit", 2);
+    drums.loadKit (kit < 0 ? 0 : kit);
+    drums.currentKitIndex = kit;
+
+    if (xml.hasAttribute ("kitName"))
+        drums.currentKitName = xml.getStringAttribute ("kitName");
+
+    drums.bars.store (juce::jlimit (1, DrumMachine::maxBars, intAttribute (xml, "bars", 2)));
+
+    juce::MemoryBlock block;
+    if (decodePattern (xml.getStringAttribute ("pattern"), block))
+    {
+        const auto* bytes = static_cast<const juce::uint8*> (block.getData());
+        for (size_t i = 0; i < drums.pattern.size(); ++i)
+            drums.pattern[i].store ((std::uint16_t) (bytes[2 * i] | (bytes[2 * i + 1] << 8)));
+    }
+
+    for (int pad = 0; pad < DrumMachine::numPads; ++pad)
+    {
+        const auto path = xml.getStringAttribute ("sample" + juce::String (pad));
+        const auto builtin = xml.getStringAttribute ("builtin" + juce::String (pad));
+
+        if (path.isNotEmpty())
+        {
+            // Only a full path: a relative one would resolve against whatever the host's working
+            // folder happens to be. A file that is gone leaves the kit's sound on the pad.
+            if (juce::File::isAbsolutePath (path) && !path.startsWithChar ('~'))
+                drums.loadSample (pad, juce::File (path));
+        }
+        else if (builtin.containsChar (':'))
+        {
+            drums.setBuiltinSound (pad, parseInt (builtin.upToFirstOccurrenceOf (":", false, false)),
+                                   parseInt (builtin.fromFirstOccurrenceOf (":", false, false)));
+        }
+    }
+
+    drums.bumpRevision();
+}
+
+/** Prepares the parameter part of a restored tree so that every parameter ends up with the stored
+    value or its default: a value that is not a finite number is dropped (the parameter takes its
+    default), and a parameter the state does not name gets a child holding its default (the
+    value-tree state alone would keep the current value). */
+void completeParameters (juce::XmlElement& root, juce::AudioProcessor& processor)
+{
+    for (auto* child : root.getChildIterator())
+        if (child->hasAttribute ("value") &&
+            !std::isfinite (child->getStringAttribute ("value").getFloatValue()))
+            child->removeAttribute ("value");
+
+    std::set<juce::String> named;
+    for (auto* child : root.getChildIterator())
+        named.insert (child->getStringAttribute ("id"));
+
+    for (auto* p : processor.getParameters())
+    {
+        auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (p);
+        if (parameter == nullptr)
+            continue;
+
+        const auto& id = parameter->getParameterID();
+        if (named.count (id) == 0)
+        {
+            auto* child = root.createNewChildElement ("PARAM");
+            child->setAttribute ("id", id);
+            child->setAttribute ("value", parameter->convertFrom0to1 (parameter->getDefaultValue()));
+        }
+    }
+}
+} // namespace
+
+namespace pluginstate
+{
+void write (VelmoraProcessor& processor, juce::MemoryBlock& dest)
+{
+    auto tree = processor.parameters.copyState();
+    tree.setProperty ("presetName", processor.presetName, nullptr);
+    tree.setProperty ("presetCategory", processor.presetCategory, nullptr);
+    tree.setProperty ("presetIndex", processor.presetIndex.load(), nullptr);
+    tree.setProperty ("editorScale", (double)processor.editorScale, nullptr);
+    tree.appendChild (createDrumsTree (processor.drums), nullptr);
+
+    if (const auto xml = tree.createXml())
+        juce::AudioProcessor::copyXmlToBinary (*xml, dest);
+}
+
+bool restore (VelmoraProcessor& processor, const void* data, int sizeInBytes)
+{
+    if (data == nullptr)
+        return false;
+
+    auto root = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
+    const auto stateType = processor.parameters.state.getType().toString();
+    if (root == nullptr || !root->hasTagName (stateType))
+        return false;
+
+    // The first DRUMS child is the drum setup. Any further one is dropped as well: the live tree
+    // never carries one, and a stale copy would otherwise be saved ahead of the fresh one.
+    std::unique_ptr<juce::XmlElement> drumsXml;
+    for (auto* child = root->getFirstChildElement(); child != nullptr;)
+    {
+        auto* next = child->getNextElement();
+        if (child->hasTagName (drumsType.toString()))
+        {
+            root->removeChildElement (child, drumsXml != nullptr);
+            if (drumsXml == nullptr)
+                drumsXml.reset (child);
+        }
+        child = next;
+    }
+
+    completeParameters (*root, processor);
+    root->setTagName (stateType); // "params" is accepted, but saved again as the tree's own type
+    processor.parameters.replaceState (juce::ValueTree::fromXml (*root));
+
+    if (drumsXml != nullptr)
+        restoreDrums (processor.drums, *drumsXml);
+
+    // An index that names no factory preset would make the host ask for a program that is not there.
+    const int index = intAttribute (*root, "presetIndex", -1);
+    processor.presetIndex = juce::isPositiveAndBelow (index, (int)factoryPresets().size()) ? index : -1;
+    processor.presetName = root->getStringAttribute ("presetName", "Custom");
+    processor.presetCategory = root->getStringAttribute ("presetCategory");
+
+    if (root->hasAttribute ("editorScale"))
+    {
+        const auto scale = (float)root->getDoubleAttribute ("editorScale");
+        if (std::isfinite (scale))
+            processor.editorScale = scale;
+    }
+
+    ++processor.presetSerial;
+    return true;
+}
+} // namespace pluginstate
