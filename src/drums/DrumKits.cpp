@@ -165,6 +165,7 @@ juce::AudioBuffer<float> snare (double toneHz, double toneDecay, double noiseDec
     Decay bendEnv (0.01), toneEnv (toneDecay), noiseEnv (noiseDecay);
     for (int i = 0; i < length; ++i)
     {
+        const auto t = i / sampleRate;
         const auto w = twoPi * toneHz * (1.0 + 0.5 * bendEnv.next());
         tone[i] = (float)((std::sin (w * t) + 0.5 * std::sin (1.6 * w * t)) * toneEnv.next());
         rattle[i] = (float)(noise.next() * noiseEnv.next());
@@ -196,6 +197,7 @@ juce::AudioBuffer<float> clap (double burstSpacingMs, double tailDecay, double b
 
     for (int i = 0; i < buffer.getNumSamples(); ++i)
     {
+        const auto t = i / sampleRate;
         // e^(-(t - k s)/tau) = e^(k s/tau) * e^(-t/tau)
         const auto burst = burstEnv.next(), tail = tailEnv.next();
         double envelope = 0.0;
@@ -223,6 +225,7 @@ juce::AudioBuffer<float> hat (double decay, double highPassHz, double metalMix, 
 
     for (int i = 0; i < buffer.getNumSamples(); ++i)
     {
+        const auto t = i / sampleRate;
         const auto body = metal (1.0, t) * metalMix + noise.next() * (1.0 - metalMix);
         out[i] = (float)(body * env.next() * (1.0 - attack.next()));
     }
@@ -243,6 +246,7 @@ juce::AudioBuffer<float> rim (double toneHz, double decay)
 
     for (int i = 0; i < buffer.getNumSamples(); ++i)
     {
+        const auto t = i / sampleRate;
         out[i] = (float)((0.8 * std::sin (twoPi * toneHz * t) + 0.4 * noise.next()) * env.next());
     }
 
@@ -281,6 +285,7 @@ juce::AudioBuffer<float> cymbal (double decay, double highPassHz, double bellLev
 
     for (int i = 0; i < buffer.getNumSamples(); ++i)
     {
+        const auto t = i / sampleRate;
         const auto body = 0.6 * noise.next() + 0.5 * metal (1.6, t) + 0.3 * metal (2.37, t);
         const auto bell = std::sin (twoPi * 2950.0 * t) * bellEnv.next() * bellLevel;
         out[i] = (float)((env.next() * body + bell) * (1.0 - attack.next()));
@@ -321,6 +326,7 @@ juce::AudioBuffer<float> tambourine (double decay)
 
     for (int i = 0; i < buffer.getNumSamples(); ++i)
     {
+        const auto t = i / sampleRate;
         // e^(-(t - 0.03)/tau) = e^(0.03/tau) * e^(-t/tau)
         auto envelope = env.next();
         const auto second = secondEnv.next();
@@ -344,6 +350,7 @@ juce::AudioBuffer<float> snap (double decay, double bandPassHz)
 
     for (int i = 0; i < buffer.getNumSamples(); ++i)
     {
+        const auto t = i / sampleRate;
         out[i] = (float)((noise.next() + 0.4 * std::sin (twoPi * 1800.0 * t)) * env.next());
     }
 
@@ -361,6 +368,7 @@ juce::AudioBuffer<float> cowbell (double frequency1, double frequency2, double d
 
     for (int i = 0; i < buffer.getNumSamples(); ++i)
     {
+        const auto t = i / sampleRate;
         const auto tone = square (frequency1 * t) + square (frequency2 * t);
         out[i] = (float)(tone * (0.6 * strike.next() + 0.4 * env.next()));
     }
