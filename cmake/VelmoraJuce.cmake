@@ -42,6 +42,10 @@ target_compile_definitions(velmora_juce
         JUCE_MODAL_LOOPS_PERMITTED=1
         JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
 
+# JUCE's own sources are third-party code: their warnings (e.g. deprecated libcurl calls) are
+# not ours to fix, so they are not shown. Our code keeps its full warning set.
+target_compile_options(velmora_juce PRIVATE -w)
+
 # Re-export the module include paths and definitions without the module sources.
 target_include_directories(velmora_juce SYSTEM
     INTERFACE $<TARGET_PROPERTY:velmora_juce,INCLUDE_DIRECTORIES>)

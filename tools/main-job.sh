@@ -17,5 +17,5 @@ cp -R "$artefacts/LV2/Velmora.lv2" "$HOME/.lv2/"
 echo "Installed $HOME/.vst3/Velmora.vst3 and $HOME/.lv2/Velmora.lv2" >&2
 
 mkdir -p out
-./build/tools/velmora-render --demo --out out/velmora-demo.wav --quiet
+./build/tools/velmora-render --demo --preset "Instruments: Electric Piano" --out out/velmora-demo.wav --quiet
 echo "$(pwd)/out/velmora-demo.wav"
