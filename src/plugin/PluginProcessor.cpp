@@ -1,5 +1,6 @@
 #include "plugin/PluginProcessor.h"
 
+#include "presets/PluginState.h"
 #include "presets/UserPresets.h"
 #include "synth/SynthSound.h"
 #include "synth/SynthVoice.h"
@@ -206,13 +207,10 @@ void VelmoraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
 //==============================================================================
 void VelmoraProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    if (auto xml = parameters.copyState().createXml())
-        copyXmlToBinary (*xml, destData);
+    pluginstate::write (*this, destData);
 }
 
 void VelmoraProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (auto xml = getXmlFromBinary (data, sizeInBytes))
-        if (xml->hasTagName (parameters.state.getType()))
-            parameters.replaceState (juce::ValueTree::fromXml (*xml));
+    pluginstate::restore (*this, data, sizeInBytes);
 }
