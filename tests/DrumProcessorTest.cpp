@@ -1,5 +1,6 @@
 // The drum stages inside the processor's audio callback, and the drum options of velmora-render.
 #include "DrumTestFixture.h"
+#include "support/RenderTool.h"
 
 #include "support/AllocationCounter.h"
 #include "support/ProcessorHarness.h"
@@ -149,7 +150,7 @@ protected:
     /** Runs velmora-render with `args`, where every "@name" is a file in the temporary folder. */
     int run (const juce::StringArray& args, juce::String& output)
     {
-        juce::StringArray command{VELMORA_RENDER_EXE};
+        juce::StringArray command;
         for (auto arg : args)
         {
             if (arg.startsWithChar ('@'))
@@ -160,12 +161,9 @@ protected:
             command.add (arg);
         }
 
-        juce::ChildProcess process;
-        if (!process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-            return -1;
-        output = process.readAllProcessOutput();
-        process.waitForProcessToFinish (60000);
-        return (int)process.getExitCode();
+        const auto run = runRenderTool (command);
+        output = run.output;
+        return run.exitCode;
     }
 
     juce::AudioBuffer<float> readWav (const juce::String& name)

@@ -1,5 +1,6 @@
 // velmora-render as a user runs it: a child process, real files, exit codes.
 #include "support/AudioAnalysis.h"
+#include "support/RenderTool.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -7,24 +8,11 @@
 
 namespace
 {
-struct RunResult
+RenderToolRun runRender (const juce::StringArray& args)
 {
-    int exitCode = -1;
-    juce::String output;
-};
-
-RunResult runRender (const juce::StringArray& args)
-{
-    juce::StringArray command { VELMORA_RENDER_EXE, "--quiet" };
-    command.addArray (args);
-    juce::ChildProcess process;
-    RunResult result;
-    if (! process.start (command))
-        return result;
-    result.output = process.readAllProcessOutput();
-    process.waitForProcessToFinish (60000);
-    result.exitCode = (int) process.getExitCode();
-    return result;
+    juce::StringArray quiet { "--quiet" };
+    quiet.addArray (args);
+    return runRenderTool (quiet);
 }
 
 std::unique_ptr<juce::AudioFormatReader> openWav (const juce::File& file)

@@ -1,4 +1,5 @@
 #include "DrumTestFixture.h"
+#include "support/RenderTool.h"
 
 #include "drums/DrumKits.h"
 #include "plugin/UserFolder.h"
@@ -385,14 +386,11 @@ namespace
 {
 int runRender (const juce::StringArray& args, juce::String& output)
 {
-    juce::StringArray command{VELMORA_RENDER_EXE, "--demo", "--seconds", "0.2", "--quiet"};
+    juce::StringArray command{"--demo", "--seconds", "0.2", "--quiet"};
     command.addArray (args);
-    juce::ChildProcess process;
-    if (!process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        return -1;
-    output = process.readAllProcessOutput();
-    process.waitForProcessToFinish (60000);
-    return (int)process.getExitCode();
+    const auto run = runRenderTool (command);
+    output = run.output;
+    return run.exitCode;
 }
 } // namespace
 
