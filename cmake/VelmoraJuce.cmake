@@ -1,8 +1,11 @@
 # All JUCE modules compile once, into one static library. Everything else links it and sees
 # JUCE's headers as system headers, so warnings speak of our own code only.
 
-find_package(PkgConfig REQUIRED)
-pkg_check_modules(VELMORA_CODECS REQUIRED IMPORTED_TARGET flac vorbis vorbisenc vorbisfile ogg)
+# Debian's JUCE ships without the FLAC and Ogg Vorbis sources: the system libraries stand in.
+if(UNIX AND NOT APPLE)
+    find_package(PkgConfig REQUIRED)
+    pkg_check_modules(VELMORA_CODECS REQUIRED IMPORTED_TARGET flac vorbis vorbisenc vorbisfile ogg)
+endif()
 
 add_library(velmora_juce STATIC)
 
@@ -20,10 +23,7 @@ target_link_libraries(velmora_juce
         juce::juce_audio_processors
         juce::juce_audio_utils
         juce::juce_dsp
-        juce::pkgconfig_JUCE_CURL_LINUX_DEPS
-        juce::pkgconfig_JUCE_IMG_LINUX_DEPS
     PUBLIC
-        PkgConfig::VELMORA_CODECS
         juce::juce_recommended_config_flags)
 
 # Settings shared by the library and every target that includes JUCE headers.
@@ -54,5 +54,6 @@ target_compile_definitions(velmora_juce
 
 if(UNIX AND NOT APPLE)
     find_package(Threads REQUIRED)
-    target_link_libraries(velmora_juce PUBLIC Threads::Threads ${CMAKE_DL_LIBS})
+    target_link_libraries(velmora_juce PUBLIC PkgConfig::VELMORA_CODECS Threads::Threads ${CMAKE_DL_LIBS})
+    target_link_libraries(velmora_juce PRIVATE juce::pkgconfig_JUCE_CURL_LINUX_DEPS juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
 endif()

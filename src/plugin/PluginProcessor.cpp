@@ -158,7 +158,6 @@ void VelmoraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
 
     // 3. Tempo and beat position.
     const auto host = readHostPosition();
-    juce::ignoreUnused (host);
 
     // 4. Drum bus for this block.
     drumBus.setSize (2, n, false, false, true);

@@ -11,7 +11,11 @@ juce::File root()
         if (juce::File::isAbsolutePath (config))
             return juce::File (config).getChildFile ("Velmora");
 #endif
-    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("Velmora");
+    auto appData = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+#if JUCE_MAC
+    appData = appData.getChildFile ("Application Support"); // the special location is ~/Library there
+#endif
+    return appData.getChildFile ("Velmora");
 }
 
 juce::File presets() { return root().getChildFile ("Presets"); }
