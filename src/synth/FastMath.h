@@ -6,13 +6,6 @@
 
 // Branch-free approximations that vectorise inside simple loops. Their error stays near float
 // precision: below 1e-7 absolute for sine and tanh, below 2e-7 relative for exp2.
-// Hot DSP functions get a second, AVX2/FMA build chosen at load time on processors that have
-// it; the binary itself stays portable.
-#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && defined(__linux__)
- #define VELMORA_SIMD_CLONES __attribute__ ((target_clones ("avx2", "default")))
-#else
- #define VELMORA_SIMD_CLONES
-#endif
 
 namespace fastmath
 {

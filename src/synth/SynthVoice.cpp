@@ -361,10 +361,20 @@ int SynthVoice::renderRun (float* outL, float* outR, int length)
         updateFilter (lfo[0], filterEnv[0]);
 
     const float pitchDepth = params.lfoPitch + 0.4f * modWheel;
-    for (int i = 0; i < length; ++i)
+    if (currentPitch != targetPitch)
     {
-        currentPitch += (targetPitch - currentPitch) * glideCoefficient;
-        base[i] = (lfo[i] * pitchDepth + pitchBend) / 12.0f + (float) currentPitch;
+        for (int i = 0; i < length; ++i)
+        {
+            currentPitch += (targetPitch - currentPitch) * glideCoefficient;
+            base[i] = (lfo[i] * pitchDepth + pitchBend) / 12.0f + (float) currentPitch;
+        }
+    }
+    else
+    {
+        const float pitch = (float) currentPitch + pitchBend / 12.0f;
+        const float depth = pitchDepth / 12.0f;
+        for (int i = 0; i < length; ++i)
+            base[i] = lfo[i] * depth + pitch;
     }
     for (int i = length; i < runLength; ++i)
         base[i] = base[length - 1];
@@ -404,22 +414,27 @@ int SynthVoice::renderRun (float* outL, float* outR, int length)
         }
     }
 
+    // The state-variable filter's update, expanded so that each new state is a weighted sum of
+    // the old ones: the same filter with a shorter dependency chain from sample to sample.
+    //   low = a2 s1 + (1 − a3) s2 + a3 x
+    //   s1' = (2 a1 − 1) s1 − 2 a2 s2 + 2 a2 x
+    //   s2' = 2 a2 s1 + (1 − 2 a3) s2 + 2 a3 x
+    const float k11 = 2.0f * a1 - 1.0f, k12 = -2.0f * a2, k21 = 2.0f * a2, k22 = 1.0f - 2.0f * a3;
+    const float b1 = 2.0f * a2, b2 = 2.0f * a3, c2 = 1.0f - a3;
     float l1 = s1[0], l2 = s2[0], r1 = s1[1], r2 = s2[1];
     for (int i = 0; i < length; ++i)
     {
-        const float dl = sumL[i] - l2;
-        const float bandL = a1 * l1 + a2 * dl;
-        const float lowL = l2 + a2 * l1 + a3 * dl;
-        l1 = 2.0f * bandL - l1;
-        l2 = 2.0f * lowL - l2;
-        sumL[i] = lowL;
-
-        const float dr = sumR[i] - r2;
-        const float bandR = a1 * r1 + a2 * dr;
-        const float lowR = r2 + a2 * r1 + a3 * dr;
-        r1 = 2.0f * bandR - r1;
-        r2 = 2.0f * lowR - r2;
-        sumR[i] = lowR;
+        const float xl = sumL[i], xr = sumR[i];
+        sumL[i] = a2 * l1 + c2 * l2 + a3 * xl;
+        sumR[i] = a2 * r1 + c2 * r2 + a3 * xr;
+        const float nl1 = k11 * l1 + k12 * l2 + b1 * xl;
+        const float nl2 = k21 * l1 + k22 * l2 + b2 * xl;
+        const float nr1 = k11 * r1 + k12 * r2 + b1 * xr;
+        const float nr2 = k21 * r1 + k22 * r2 + b2 * xr;
+        l1 = nl1;
+        l2 = nl2;
+        r1 = nr1;
+        r2 = nr2;
     }
     s1 = { l1, r1 };
     s2 = { l2, r2 };

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "synth/FastMath.h"
 #include "synth/VoiceParams.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -51,8 +50,8 @@ private:
 
     void prepareBlock();
     void updateFilter (float lfo, float filterEnvelope);
-    VELMORA_SIMD_CLONES int renderRun (float* outL, float* outR, int length);
-    VELMORA_SIMD_CLONES void addCopies (int osc, const float* base, const float* invBase, const float* phaseOffset, float minBase,
+    int renderRun (float* outL, float* outR, int length);
+    void addCopies (int osc, const float* base, const float* invBase, const float* phaseOffset, float minBase,
                     float maxBase, int length, float* sumL, float* sumR);
     void finishNote();
 
