@@ -115,6 +115,6 @@ void savePresetOptions (VelmoraProcessor& processor, const RenderOptions& option
     if (!processor.saveCurrentAsPreset (name, category))
         throw RenderError ("could not write the preset file " + file.getFullPathName().toStdString());
 
-    if (!options.quiet)
-        std::printf ("saved preset %s\n", file.getFullPathName().toRawUTF8());
+    // Reported even with --quiet: the file is what the user asked for.
+    std::printf ("saved preset %s\n", file.getFullPathName().toRawUTF8());
 }
