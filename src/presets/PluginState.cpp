@@ -1,10 +1,13 @@
 #include "presets/PluginState.h"
 
+#include "drums/DrumKits.h"
 #include "plugin/PluginProcessor.h"
 #include "presets/Preset.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <set>
 
 namespace
@@ -79,14 +82,16 @@ bool decodePattern (const juce::String& text, juce::MemoryBlock& block)
     return block.fromBase64Encoding (text) && block.getSize() == (size_t)patternBytes;
 }
 
+/** Kit, name, length, grid, then pads. Each pad is rendered or loaded once: a pad that the state
+    gives no sound of its own (or whose file is gone) gets the base kit's sound, just what loading
+    the whole kit first would leave there, without rendering 16 sounds twice or letting the audio
+    thread hear the base kit for a moment. */
 void restoreDrums (DrumMachine& drums, const juce::XmlElement& xml)
 {
     const int kit = intAttribute (xml, "kit", 2);
-    drums.loadKit (kit < 0 ? 0 : kit);
+    const int baseKit = juce::jlimit (0, drumkits::numKits - 1, kit); // what loadKit would load
     drums.currentKitIndex = kit;
-
-    if (xml.hasAttribute ("kitName"))
-        drums.currentKitName = xml.getStringAttribute ("kitName");
+    drums.currentKitName = xml.getStringAttribute ("kitName", drumkits::kitNames()[baseKit]);
 
     drums.bars.store (juce::jlimit (1, DrumMachine::maxBars, intAttribute (xml, "bars", 2)));
 
@@ -106,15 +111,19 @@ void restoreDrums (DrumMachine& drums, const juce::XmlElement& xml)
         if (path.isNotEmpty())
         {
             // Only a full path: a relative one would resolve against whatever the host's working
-            // folder happens to be. A file that is gone leaves the kit's sound on the pad.
-            if (juce::File::isAbsolutePath (path) && !path.startsWithChar ('~'))
-                drums.loadSample (pad, juce::File (path));
+            // folder happens to be.
+            if (juce::File::isAbsolutePath (path) && !path.startsWithChar ('~') &&
+                drums.loadSample (pad, juce::File (path)))
+                continue;
         }
         else if (builtin.containsChar (':'))
         {
             drums.setBuiltinSound (pad, parseInt (builtin.upToFirstOccurrenceOf (":", false, false)),
                                    parseInt (builtin.fromFirstOccurrenceOf (":", false, false)));
+            continue;
         }
+
+        drums.setBuiltinSound (pad, baseKit, pad);
     }
 
     drums.bumpRevision();
@@ -150,6 +159,96 @@ void completeParameters (juce::XmlElement& root, juce::AudioProcessor& processor
         }
     }
 }
+
+/** The parser recurses once per element level and expands entities declared in a DOCTYPE, so
+    hostile text could exhaust the stack. A state is two levels deep and has no DOCTYPE: refuse text
+    nested deeper than `maxDepth` or holding any "<!" other than a comment or a CDATA section. */
+bool isSafeToParse (const char* text, size_t length)
+{
+    constexpr int maxDepth = 64;
+    const auto* end = text + length;
+    int depth = 0;
+
+    auto startsWith = [&] (const char* p, const char* s)
+    {
+        const auto n = std::strlen (s);
+        return (size_t)(end - p) >= n && std::memcmp (p, s, n) == 0;
+    };
+    auto skipPast = [&] (const char* p, const char* terminator)
+    {
+        for (; p < end; ++p)
+            if (startsWith (p, terminator))
+                return p + std::strlen (terminator);
+        return end;
+    };
+
+    for (const char* p = text; p < end;)
+    {
+        if (*p != '<')
+            ++p;
+        else if (startsWith (p, "<?"))
+            p = skipPast (p + 2, "?>");
+        else if (startsWith (p, "<!--"))
+            p = skipPast (p + 4, "-->");
+        else if (startsWith (p, "<![CDATA["))
+            p = skipPast (p + 9, "]]>");
+        else if (startsWith (p, "<!"))
+            return false;
+        else if (startsWith (p, "</"))
+        {
+            --depth;
+            p = skipPast (p + 2, ">");
+        }
+        else
+        {
+            if (++depth > maxDepth)
+                return false;
+
+            // Through the start tag, stepping over quoted attribute values.
+            for (++p; p < end && *p != '>'; ++p)
+            {
+                if (*p == '"' || *p == '\'')
+                {
+                    const char quote = *p;
+                    while (++p < end && *p != quote)
+                    {
+                    }
+                    if (p == end)
+                        break;
+                }
+                else if (startsWith (p, "/>"))
+                {
+                    --depth;
+                    ++p;
+                    break;
+                }
+            }
+            if (p < end)
+                ++p;
+        }
+    }
+    return true;
+}
+
+/** The document inside the binary wrapper, read with the checks of AudioProcessor::getXmlFromBinary
+    refusing text that is not UTF-8 or fails the check above. */
+std::unique_ptr<juce::XmlElement> unwrap (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes < 9 || juce::ByteOrder::littleEndianInt (data) != 0x21324356)
+        return {};
+
+    const auto storedLength = (int)juce::ByteOrder::littleEndianInt (static_cast<const char*> (data) + 4);
+    if (storedLength <= 0)
+        return {};
+
+    const auto* text = static_cast<const char*> (data) + 8;
+    const auto* end = std::find (text, text + std::min (storedLength, sizeInBytes - 8), '\0');
+    const auto length = (size_t)(end - text);
+    if (!juce::CharPointer_UTF8::isValidString (text, (int)length) || !isSafeToParse (text, length))
+        return {};
+
+    return juce::parseXML (juce::String::fromUTF8 (text, (int)(end - text)));
+}
 } // namespace
 
 namespace pluginstate
@@ -169,10 +268,7 @@ void write (VelmoraProcessor& processor, juce::MemoryBlock& dest)
 
 bool restore (VelmoraProcessor& processor, const void* data, int sizeInBytes)
 {
-    if (data == nullptr)
-        return false;
-
-    auto root = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
+    auto root = unwrap (data, sizeInBytes);
     const auto stateType = processor.parameters.state.getType().toString();
     if (root == nullptr || !root->hasTagName (stateType))
         return false;
