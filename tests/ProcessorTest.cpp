@@ -166,6 +166,8 @@ TEST (Processor, NoHeapAllocationInTheAudioCallback)
     juce::AudioBuffer<float> buffer (2, 512);
     juce::MidiBuffer midi;
     midi.ensureSize (4096);
+    const juce::uint8 sysexData[20] = { 0x7d, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19 };
+    const auto sysex = juce::MidiMessage::createSysExMessage (sysexData, (int) sizeof (sysexData));
 
     std::size_t allocations = 0;
     auto block = [&] (int index)
@@ -178,6 +180,8 @@ TEST (Processor, NoHeapAllocationInTheAudioCallback)
         midi.addEvent (juce::MidiMessage::pitchWheel (1, (index * 997) % 16384), 200);
         if (index % 40 == 0)
             midi.addEvent (juce::MidiMessage::allNotesOff (1), 300);
+        if (index % 7 == 0)
+            midi.addEvent (sysex, 400);
         const AllocationCounter counter;
         h.processor.processBlock (buffer, midi);
         allocations += counter.count();
@@ -211,4 +215,26 @@ TEST (Processor, NoHeapAllocationInTheAudioCallback)
         block (i);
     }
     EXPECT_EQ (allocations, 0u);
+}
+
+TEST (Processor, PreparingAgainSilencesEveryNote)
+{
+    // Hosts prepare again at the same rate (new block size, re-activation). Notes the
+    // arpeggiator or a held key started must not outlive the state that would have ended them.
+    for (int arpMode : { 0, 1 })
+    {
+        CleanSine h (1);
+        h.set ("arpMode", (float) arpMode);
+        h.set ("arpGate", 1.0f);
+        h.set ("arpRate", 0); // quarter notes: the note-off is still pending at the re-prepare
+        juce::MidiBuffer press;
+        press.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+        h.render (4800, press);
+
+        h.processor.prepareToPlay (48000.0, 480);
+        juce::MidiBuffer release;
+        release.addEvent (juce::MidiMessage::noteOff (1, 60), 0);
+        const auto out = h.render (48000, release);
+        EXPECT_LT (analysis::peak (out, 0, 24000, 24000), 1e-4f) << "arpMode " << arpMode;
+    }
 }

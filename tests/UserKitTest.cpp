@@ -182,12 +182,14 @@ TEST_F (UserKitFixture, SavingOverAKitReplacesItsWholeFolder)
     EXPECT_EQ (fileNamesIn (kits().getChildFile ("K")),
                juce::StringArray ({"01 - A.wav", "02 - B.wav", "kit.xml"}));
 
-    // Re-saving the loaded kit copies its own copies before the old folder goes.
+    // Re-saving the loaded kit copies its own copies before the old folder goes, without
+    // stacking another "NN - " on their names each time.
     drums->setBuiltinSound (1, 2, 1);
-    ASSERT_TRUE (drums->saveUserKit ("K"));
+    for (int save = 0; save < 3; ++save)
+        ASSERT_TRUE (drums->saveUserKit ("K"));
     EXPECT_EQ (fileNamesIn (kits()), juce::StringArray ({"K"}));
-    EXPECT_EQ (fileNamesIn (kits().getChildFile ("K")), juce::StringArray ({"01 - 01 - A.wav", "kit.xml"}));
-    EXPECT_TRUE (drums->getPadSample (0)->file.endsWith ("01 - 01 - A.wav"));
+    EXPECT_EQ (fileNamesIn (kits().getChildFile ("K")), juce::StringArray ({"01 - A.wav", "kit.xml"}));
+    EXPECT_TRUE (drums->getPadSample (0)->file.endsWith ("K/01 - A.wav"));
 
     // A leftover temporary folder of an earlier failed save is cleared, not merged in.
     const auto leftover = kits().getChildFile (".K.saving");
@@ -224,7 +226,8 @@ TEST_F (UserKitFixture, HostileNamesStayInsideTheKitsFolder)
         const char* folder;
     };
     const Case cases[] = {
-        {"../Escape", "..Escape"},
+        {"../Escape", "Escape"},
+        {".hidden", "hidden"},
         {"/tmp/absolute", "tmpabsolute"},
         {"a/../../b", "a....b"},
         {"C:\\Windows", "CWindows"},
@@ -239,7 +242,7 @@ TEST_F (UserKitFixture, HostileNamesStayInsideTheKitsFolder)
     // Nothing was written next to the Kits folder.
     EXPECT_EQ (fileNamesIn (userfolder::root()), juce::StringArray ({"Kits"}));
     EXPECT_EQ (DrumMachine::listUserKits(),
-               juce::StringArray ({"..Escape", "a....b", "CWindows", "tmpabsolute"}));
+               juce::StringArray ({"a....b", "CWindows", "Escape", "hidden", "tmpabsolute"}));
 }
 
 TEST_F (UserKitFixture, SavingThroughPlantedLinksNeverTouchesTheirTargets)
@@ -292,7 +295,8 @@ TEST_F (UserKitFixture, ListingShowsFoldersWithAKitFileInNaturalOrder)
     ASSERT_TRUE (kits().getChildFile ("Folder Instead/kit.xml").createDirectory().wasOk());
     ASSERT_TRUE (kits().getChildFile ("loose.xml").create().wasOk());
 
-    EXPECT_EQ (DrumMachine::listUserKits(), juce::StringArray ({".Half.saving", "alpha", "Kit 2", "kit 10"}));
+    // A hidden folder (such as a save's unfinished temporary one) is not a kit.
+    EXPECT_EQ (DrumMachine::listUserKits(), juce::StringArray ({"alpha", "Kit 2", "kit 10"}));
 }
 
 TEST_F (UserKitFixture, UnreadableKitFilesChangeNothing)

@@ -216,7 +216,20 @@ void DrumMachine::advancePattern (int numSamples, double bpm, bool hostPlaying, 
     }
 
     if (numSamples <= 0 || !(bpm > 0.0))
+    {
+        if (internalClock)
+            freeRunPosition = start; // an empty first block still starts the run at beat 0
         return;
+    }
+
+    // Beyond this the step numbers no longer fit the integer step counter; such a position is
+    // treated like no position at all.
+    constexpr double maxBeat = 1.0e12;
+    if (std::abs (start) > maxBeat)
+    {
+        currentStep.store (-1);
+        return;
+    }
 
     const double beatsPerSample = bpm / 60.0 / sampleRate;
     const double end = start + numSamples * beatsPerSample;

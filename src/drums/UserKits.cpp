@@ -57,9 +57,24 @@ int parseInt (const juce::String& text)
     return (int)juce::jlimit ((long)INT_MIN, (long)INT_MAX, value);
 }
 
+/** The kit's folder name: the name made legal as a file name, without leading dots, so a kit
+    folder is never hidden and never the save's own temporary ".<name>.saving" folder. */
 juce::String folderNameForKit (const juce::String& name)
 {
-    return juce::File::createLegalFileName (name.trim());
+    return juce::File::createLegalFileName (name.trim()).trimCharactersAtStart (".").trim();
+}
+
+/** Hidden folders are never kits (the temporary folder of a save in progress is one). */
+bool isHiddenName (const juce::String& name) { return name.startsWithChar ('.'); }
+
+/** The name a pad's file gets inside the kit: "NN - " and the source's name without any such
+    prefix it already has, so saving a loaded kit again does not grow its file names. */
+juce::String kitFileNameFor (int pad, const juce::String& sourceName)
+{
+    const bool prefixed = sourceName.length() > 5 && juce::CharacterFunctions::isDigit (sourceName[0])
+                          && juce::CharacterFunctions::isDigit (sourceName[1])
+                          && sourceName.substring (2, 5) == " - ";
+    return juce::String::formatted ("%02d - ", pad + 1) + (prefixed ? sourceName.substring (5) : sourceName);
 }
 } // namespace
 
@@ -72,7 +87,8 @@ juce::StringArray DrumMachine::listUserKits()
         return names;
 
     for (const auto& dir : kitsFolder.findChildFiles (juce::File::findDirectories, false))
-        if (!dir.isSymbolicLink() && plainFileIn (dir, kitFileName) != juce::File())
+        if (!dir.isSymbolicLink() && !isHiddenName (dir.getFileName())
+            && plainFileIn (dir, kitFileName) != juce::File())
             names.add (dir.getFileName());
 
     names.sortNatural();
@@ -84,7 +100,7 @@ bool DrumMachine::saveUserKit (const juce::String& name)
     const auto trimmedName = name.trim();
     const auto folderName = folderNameForKit (name);
     const auto kitsFolder = userfolder::kits();
-    if (!isPlainChildName (kitsFolder, folderName))
+    if (!isPlainChildName (kitsFolder, folderName) || isHiddenName (folderName))
         return false;
 
     const auto finalFolder = kitsFolder.getChildFile (folderName);
@@ -123,8 +139,7 @@ bool DrumMachine::saveUserKit (const juce::String& name)
                 if (!source.existsAsFile())
                     return abandon();
 
-                const auto target = tempFolder.getChildFile (juce::String::formatted ("%02d - ", pad + 1) +
-                                                             source.getFileName());
+                const auto target = tempFolder.getChildFile (kitFileNameFor (pad, source.getFileName()));
                 if (!source.copyFileTo (target))
                     return abandon();
 
@@ -149,15 +164,19 @@ bool DrumMachine::saveUserKit (const juce::String& name)
     if (!tempFolder.isDirectory() || !tempFolder.moveFileTo (finalFolder))
         return false;
 
+    // The pads now play the kit's own copies; a copy that will not load fails the save rather
+    // than leave a pad pointing at a file of the folder just replaced.
+    bool reloaded = true;
     for (const auto* padXml : root.getChildIterator())
         if (padXml->hasAttribute ("file"))
-            loadSample (parseInt (padXml->getStringAttribute ("index")),
-                        finalFolder.getChildFile (padXml->getStringAttribute ("file")));
+            reloaded = loadSample (parseInt (padXml->getStringAttribute ("index")),
+                                   finalFolder.getChildFile (padXml->getStringAttribute ("file")))
+                       && reloaded;
 
     currentKitIndex = -1;
     currentKitName = trimmedName;
     bumpRevision();
-    return true;
+    return reloaded;
 }
 
 bool DrumMachine::loadUserKit (const juce::String& folderName)

@@ -32,11 +32,11 @@ public:
 
         for (const auto metadata : in)
         {
-            const auto msg = metadata.getMessage();
-            if (! active)
-                out.addEvent (msg, metadata.samplePosition);
+            // Long messages (SysEx) pass as raw bytes: a MidiMessage for them would allocate.
+            if (! active || metadata.numBytes > 3)
+                out.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
             else
-                handle (msg, metadata.samplePosition, out);
+                handle (metadata.getMessage(), metadata.samplePosition, out);
         }
     }
 

@@ -74,6 +74,9 @@ void VelmoraProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamp
     const int maxBlock = std::max (1, maximumExpectedSamplesPerBlock);
 
     synth.setCurrentPlaybackSampleRate (sampleRate);
+    // The arpeggiator and mono filter forget their notes below, so no voice may keep one: a host
+    // that prepares again at the same rate would otherwise be left with notes that never end.
+    synth.allNotesOff (0, false);
     keyboardState.reset();
     arp.prepare (sampleRate);
     monoLegato.prepare();

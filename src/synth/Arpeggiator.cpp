@@ -119,7 +119,11 @@ void Arpeggiator::process (const juce::MidiBuffer& in, juce::MidiBuffer& out, in
             segmentStart = position;
         }
 
-        handleEvent (metadata.getMessage(), metadata.samplePosition, position, out, start, hostPlaying, b);
+        // Long messages (SysEx) pass untouched; building a MidiMessage for them would allocate.
+        if (metadata.numBytes > 3)
+            out.addEvent (metadata.data, metadata.numBytes, position);
+        else
+            handleEvent (metadata.getMessage(), metadata.samplePosition, position, out, start, hostPlaying, b);
     }
     fireSteps (out, segmentStart, n, start, ctx);
 
@@ -142,6 +146,12 @@ void Arpeggiator::processOff (const juce::MidiBuffer& in, juce::MidiBuffer& out)
 
     for (const auto metadata : in)
     {
+        if (metadata.numBytes > 3) // SysEx: passed on without building a message, which would allocate
+        {
+            out.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
+            continue;
+        }
+
         const auto msg = metadata.getMessage();
         if (msg.isNoteOn())
             setPassedThrough (msg.getChannel(), msg.getNoteNumber(), true);
