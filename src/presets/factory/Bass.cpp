@@ -60,11 +60,11 @@ Talking Bass
 Synthwave Bass
   osc1=Saw,0,-5,1 osc2=Saw,0,5,0.8 osc3=Square,-12,0,0.4 osc4=Sine,0,0,0
   spread=0.3 cutoff=800 resonance=0.25 filterEnv=0.4 fAttack=0.001 fDecay=0.25 fSustain=0.2 fRelease=0.2
-  attack=0.002 decay=0.35 sustain=0.6 release=0.2 chorus=0.2 reverb=0.06 volume=-5
+  attack=0.002 decay=0.35 sustain=0.6 release=0.2 chorus=0.2 reverb=0.06 volume=-7
 Octave Bass
   osc1=Saw,0,0,0.8 osc2=Saw,12,0,0.5 osc3=Sine,-12,0,0.6 osc4=Square,0,0,0
   spread=0.2 cutoff=1000 resonance=0.2 filterEnv=0.35 fAttack=0.001 fDecay=0.2 fSustain=0.3 fRelease=0.15
-  attack=0.001 decay=0.3 sustain=0.7 release=0.15 chorus=0.1 reverb=0.05 volume=-5
+  attack=0.001 decay=0.3 sustain=0.7 release=0.15 chorus=0.1 reverb=0.05 volume=-8
 Rolling Trance Bass
   osc1=Saw,0,-4,1 osc2=Saw,0,4,0.7 osc3=Sine,-12,0,0.4 osc4=Square,0,0,0
   spread=0.2 cutoff=600 resonance=0.35 filterEnv=0.5 fAttack=0.001 fDecay=0.12 fSustain=0 fRelease=0.1
@@ -87,7 +87,7 @@ Analog Mono
 Soft Sine Bass
   osc1=Sine,0,0,1 osc2=Triangle,0,0,0.3 osc3=Sine,12,0,0.08 osc4=Saw,0,0,0
   spread=0 cutoff=500 resonance=0 filterEnv=0.1 fAttack=0.01 fDecay=0.3 fSustain=0.5 fRelease=0.3
-  attack=0.01 decay=0.8 sustain=0.8 release=0.3 chorus=0 reverb=0.02 volume=-2
+  attack=0.01 decay=0.8 sustain=0.8 release=0.3 chorus=0 reverb=0.02 volume=-7
 Acid Squelch
   osc1=Saw,0,0,1 osc2=Square,0,0,0.3 osc3=Saw,0,0,0 osc4=Saw,0,0,0
   spread=0 cutoff=240 resonance=0.9 filterEnv=0.85 fAttack=0.001 fDecay=0.2 fSustain=0 fRelease=0.1
@@ -99,7 +99,7 @@ Acid Square
 Plucky Sub
   osc1=Sine,0,0,1 osc2=Saw,0,0,0.3 osc3=Sine,12,0,0.1 osc4=Saw,0,0,0
   spread=0.05 cutoff=400 resonance=0.2 filterEnv=0.6 fAttack=0.001 fDecay=0.1 fSustain=0 fRelease=0.1
-  attack=0.001 decay=0.15 sustain=0.3 release=0.12 chorus=0 reverb=0.02 volume=-2
+  attack=0.001 decay=0.15 sustain=0.3 release=0.12 chorus=0 reverb=0.02 volume=-6
 Wide Saw Bass
   osc1=Saw,0,-8,1 osc2=Saw,0,8,1 osc3=Sine,-12,0,0.5 osc4=Square,0,0,0
   unison=3 unisonDetune=0.3 spread=0.4 cutoff=1100 resonance=0.2 filterEnv=0.3 fAttack=0.001 fDecay=0.3
@@ -121,7 +121,7 @@ Electro Bass
 Deep House Bass
   osc1=Sine,0,0,1 osc2=Saw,0,0,0.35 osc3=Triangle,12,0,0.15 osc4=Saw,0,0,0
   spread=0.1 cutoff=550 resonance=0.25 filterEnv=0.45 fAttack=0.001 fDecay=0.2 fSustain=0.1 fRelease=0.15
-  drive=0.15 attack=0.002 decay=0.35 sustain=0.4 release=0.15 chorus=0.05 reverb=0.04 volume=-3
+  drive=0.15 attack=0.002 decay=0.35 sustain=0.4 release=0.15 chorus=0.05 reverb=0.04 volume=-5
 Garage Bass
   osc1=Saw,0,-6,0.9 osc2=Square,0,6,0.6 osc3=Sine,-12,0,0.5 osc4=Saw,0,0,0
   spread=0.25 cutoff=750 resonance=0.4 filterEnv=0.4 fAttack=0.01 fDecay=0.25 fSustain=0.3 fRelease=0.15

@@ -142,7 +142,7 @@ Kalimba
 Bass Guitar
   osc1=Saw,0,0,0.6 osc2=Sine,0,0,0.8 osc3=Triangle,-12,0,0.3 osc4=Saw,0,0,0
   spread=0 cutoff=600 resonance=0.2 filterEnv=0.3 fAttack=0.001 fDecay=0.2 fSustain=0.2 fRelease=0.15
-  attack=0.002 decay=1.2 sustain=0.3 release=0.15 chorus=0 reverb=0.05 volume=-5
+  attack=0.002 decay=1.2 sustain=0.3 release=0.15 chorus=0 reverb=0.05 volume=-8
 )TABLE";
 }
 } // namespace presettable

@@ -18,7 +18,7 @@ Octave Disco
   osc1=Saw,0,-5,0.9 osc2=Square,0,5,0.5 osc3=Sine,-12,0,0.4 osc4=Saw,0,0,0
   spread=0.4 cutoff=1400 resonance=0.3 filterEnv=0.4 fAttack=0.001 fDecay=0.12 fSustain=0.1 fRelease=0.1
   attack=0.001 decay=0.18 sustain=0.3 release=0.1 arpMode="Sequence" arpRate="1/16" arpOctaves=1
-  arpGate=0.5 arpSwing=0 seqPattern="Octave Jump" chorus=0.2 reverb=0.2 volume=-9
+  arpGate=0.5 arpSwing=0 seqPattern="Octave Jump" chorus=0.2 reverb=0.2 volume=-11
 Minor Run Pluck
   osc1=Triangle,0,0,0.9 osc2=Saw,0,4,0.45 osc3=Sine,12,0,0.25 osc4=Saw,0,0,0
   spread=0.6 cutoff=2000 resonance=0.25 filterEnv=0.4 fAttack=0.001 fDecay=0.18 fSustain=0 fRelease=0.2
@@ -38,7 +38,7 @@ Broken Keys
   osc1=Sine,0,0,0.9 osc2=Triangle,12,3,0.4 osc3=Square,0,-3,0.15 osc4=Saw,0,0,0
   spread=0.5 cutoff=2800 resonance=0.15 filterEnv=0.3 fAttack=0.001 fDecay=0.3 fSustain=0.2 fRelease=0.3
   attack=0.002 decay=0.5 sustain=0.2 release=0.35 arpMode="Sequence" arpRate="1/16" arpOctaves=2
-  arpGate=0.6 arpSwing=0.2 seqPattern="Broken" chorus=0.35 reverb=0.35 volume=-12
+  arpGate=0.6 arpSwing=0.2 seqPattern="Broken" chorus=0.35 reverb=0.35 volume=-13
 Rising Lead Seq
   osc1=Saw,0,-6,0.9 osc2=Square,12,6,0.35 osc3=Saw,0,0,0.3 osc4=Sine,0,0,0
   spread=0.5 cutoff=1800 resonance=0.4 filterEnv=0.35 fAttack=0.001 fDecay=0.2 fSustain=0.2 fRelease=0.15
@@ -156,7 +156,7 @@ Funk Offbeat
   osc1=Square,0,0,0.8 osc2=Saw,0,-4,0.5 osc3=Sine,-12,0,0.3 osc4=Saw,0,0,0
   spread=0.5 cutoff=900 resonance=0.5 filterEnv=0.6 fAttack=0.001 fDecay=0.1 fSustain=0 fRelease=0.08
   attack=0.001 decay=0.15 sustain=0.1 release=0.08 arpMode="Sequence" arpRate="1/16" arpOctaves=1
-  arpGate=0.4 arpSwing=0.4 seqPattern="Offbeat" chorus=0.2 reverb=0.2 volume=-9
+  arpGate=0.4 arpSwing=0.4 seqPattern="Offbeat" chorus=0.2 reverb=0.2 volume=-11
 Cinematic Ostinato
   osc1=Saw,0,-5,0.8 osc2=Saw,0,5,0.8 osc3=Saw,-12,0,0.4 osc4=Triangle,12,0,0.2
   unison=3 unisonDetune=0.2 spread=0.8 cutoff=1600 resonance=0.2 filterEnv=0.35 fAttack=0.001 fDecay=0.2
