@@ -21,6 +21,8 @@ TEST (DrumSampleLifetime, ReplacedSampleIsNeverFreedByTheAudioCallback)
     ASSERT_EQ (drums.getNumActiveVoices(), 0);
     EXPECT_FALSE (original.expired()) << "the audio thread dropped the last reference";
 
-    drums.setBuiltinSound (0, 2, 0); // the next replacement, off the audio thread, frees it
+    // The message thread lets go of it soon after, without waiting for another replacement.
+    for (int i = 0; i < 40 && ! original.expired(); ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     EXPECT_TRUE (original.expired());
 }

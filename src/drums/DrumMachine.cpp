@@ -480,16 +480,8 @@ void DrumMachine::setPadSample (int pad, SamplePtr sample)
         const juce::SpinLock::ScopedLockType lock (sampleLock);
         std::swap (padSamples[(size_t)pad], sample);
     }
-    // The previous sample (now in `sample`) may still be playing in a voice. Keep it until only
-    // this list holds it, so its memory is always freed here rather than on the audio thread.
-    {
-        const juce::ScopedLock lock (retiredLock);
-        retiredSamples.erase (std::remove_if (retiredSamples.begin(), retiredSamples.end(),
-                                              [] (const SamplePtr& p) { return p.use_count() == 1; }),
-                              retiredSamples.end());
-        if (sample != nullptr)
-            retiredSamples.push_back (std::move (sample));
-    }
+    // The previous sample (now in `sample`) may still be playing in a voice.
+    retiredSamples.retire (std::move (sample));
     bumpRevision();
 }
 
@@ -569,4 +561,41 @@ void DrumMachine::triggerPad (int pad, float velocity) noexcept
 {
     if (pad >= 0 && pad < numPads)
         padTriggers[(size_t)pad].store (velocity);
+}
+
+//==============================================================================
+DrumMachine::RetiredSamples::~RetiredSamples() { stopTimer(); }
+
+void DrumMachine::RetiredSamples::retire (SamplePtr sample)
+{
+    releaseUnused();
+    if (sample == nullptr)
+        return;
+
+    const juce::ScopedLock sl (lock);
+    samples.push_back (std::move (sample));
+    startTimer (500);
+}
+
+void DrumMachine::RetiredSamples::releaseUnused()
+{
+    const juce::ScopedLock sl (lock);
+    // Only this list can still hand out a retired sample's last reference: the pad table no
+    // longer has it, so a count of one means no voice is playing it.
+    samples.erase (std::remove_if (samples.begin(), samples.end(),
+                                   [] (const SamplePtr& p) { return p.use_count() == 1; }),
+                   samples.end());
+}
+
+bool DrumMachine::RetiredSamples::isEmpty() const
+{
+    const juce::ScopedLock sl (lock);
+    return samples.empty();
+}
+
+void DrumMachine::RetiredSamples::timerCallback()
+{
+    releaseUnused();
+    if (isEmpty())
+        stopTimer();
 }

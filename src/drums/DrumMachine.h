@@ -197,9 +197,23 @@ private:
     std::array<SamplePtr, numPads> padSamples;
 
     // Replaced samples wait here until no voice holds them, so the audio thread never drops the
-    // last reference and frees a sample's memory. Touched only off the audio thread.
-    juce::CriticalSection retiredLock;
-    std::vector<SamplePtr> retiredSamples;
+    // last reference and frees a sample's memory. Touched only off the audio thread; a timer on
+    // the message thread lets go of them once they are unused.
+    struct RetiredSamples : private juce::Timer
+    {
+        ~RetiredSamples() override;
+        void retire (SamplePtr sample);
+        void releaseUnused();
+        bool isEmpty() const;
+
+    private:
+        void timerCallback() override;
+
+        juce::CriticalSection lock;
+        std::vector<SamplePtr> samples;
+    };
+
+    RetiredSamples retiredSamples;
 
     std::array<Voice, numVoices> voices;
     double sampleRate = 48000.0;
