@@ -230,8 +230,8 @@ bool isSafeToParse (const char* text, size_t length)
     return true;
 }
 
-/** The document inside the binary wrapper, read with the checks of AudioProcessor::getXmlFromBinary
-    refusing text that is not UTF-8 or fails the check above. */
+/** The document inside the binary wrapper, read with the checks of AudioProcessor::getXmlFromBinary;
+    text that is not UTF-8 or fails the check above is refused as well. */
 std::unique_ptr<juce::XmlElement> unwrap (const void* data, int sizeInBytes)
 {
     if (data == nullptr || sizeInBytes < 9 || juce::ByteOrder::littleEndianInt (data) != 0x21324356)
@@ -247,7 +247,7 @@ std::unique_ptr<juce::XmlElement> unwrap (const void* data, int sizeInBytes)
     if (!juce::CharPointer_UTF8::isValidString (text, (int)length) || !isSafeToParse (text, length))
         return {};
 
-    return juce::parseXML (juce::String::fromUTF8 (text, (int)(end - text)));
+    return juce::parseXML (juce::String::fromUTF8 (text, (int)length));
 }
 } // namespace
 
