@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds everything (Release) and runs the whole test suite.
+# Builds everything (Release) and runs the whole test suite, then the state tests under sanitizers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,3 +9,19 @@ jobs=$(nproc)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
+
+# The saved-state code reads untrusted bytes and runs beside the audio thread: its tests run again
+# under AddressSanitizer with UndefinedBehaviorSanitizer (any finding fails the run), and the
+# concurrency tests under ThreadSanitizer. Only the test binary (and the tool it runs) is built.
+sanitizer_build() { # folder, sanitizers, extra compiler flags
+    cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_SANITIZE="$2" \
+        -DVELMORA_BUILD_PLUGIN=OFF -DVELMORA_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS="$3" >/dev/null
+    cmake --build "$1" -j "$jobs" --target velmora-tests
+}
+
+sanitizer_build build-asan address,undefined -fno-sanitize-recover=undefined
+ASAN_OPTIONS=abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    build-asan/tests/velmora-tests --gtest_filter='PluginState*'
+
+sanitizer_build build-tsan thread ""
+TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/velmora-tests --gtest_filter='*Concurrency*'
