@@ -502,7 +502,7 @@ void DrumMachine::loadKit (int kit)
 {
     const auto k = juce::jlimit (0, drumkits::numKits - 1, kit);
     currentKitIndex = k;
-    currentKitName = drumkits::kitNames()[k];
+    setCurrentKitName (drumkits::kitNames()[k]);
 
     for (int pad = 0; pad < numPads; ++pad)
         setBuiltinSound (pad, k, pad);

@@ -599,3 +599,16 @@ void DrumMachine::RetiredSamples::timerCallback()
     if (isEmpty())
         stopTimer();
 }
+
+//==============================================================================
+juce::String DrumMachine::getCurrentKitName() const
+{
+    const juce::ScopedLock lock (kitNameLock);
+    return currentKitName;
+}
+
+void DrumMachine::setCurrentKitName (const juce::String& name)
+{
+    const juce::ScopedLock lock (kitNameLock);
+    currentKitName = name;
+}

@@ -166,9 +166,13 @@ public:
     std::array<std::atomic<int>, numPads> triggerCounters{};
     std::atomic<int> revision{0};
 
-    /** Current built-in kit (0..2), or -1 while a user kit is active; its display name. Message thread. */
+    /** Current built-in kit (0..2), or -1 while a user kit is active; its display name. From
+        threads other than the message thread, use the kit-name accessors below. */
     int currentKitIndex = 2;
     juce::String currentKitName;
+
+    juce::String getCurrentKitName() const;
+    void setCurrentKitName (const juce::String& name);
 
     std::array<std::atomic<std::uint16_t>, numPads * maxSteps> pattern{};
     std::atomic<int> bars{2};
@@ -214,6 +218,8 @@ private:
     };
 
     RetiredSamples retiredSamples;
+
+    juce::CriticalSection kitNameLock; // state restores may run on a host thread
 
     std::array<Voice, numVoices> voices;
     double sampleRate = 48000.0;

@@ -174,7 +174,7 @@ bool DrumMachine::saveUserKit (const juce::String& name)
                        && reloaded;
 
     currentKitIndex = -1;
-    currentKitName = trimmedName;
+    setCurrentKitName (trimmedName);
     bumpRevision();
     return reloaded;
 }
@@ -238,7 +238,7 @@ bool DrumMachine::loadUserKit (const juce::String& folderName)
     }
 
     currentKitIndex = -1;
-    currentKitName = root->getStringAttribute ("name", folderName);
+    setCurrentKitName (root->getStringAttribute ("name", folderName));
     bumpRevision();
     return true;
 }

@@ -51,6 +51,19 @@ bool VelmoraProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
     return out == juce::AudioChannelSet::mono() || out == juce::AudioChannelSet::stereo();
 }
 
+std::pair<juce::String, juce::String> VelmoraProcessor::getPresetNameAndCategory() const
+{
+    const juce::ScopedLock lock (presetIdentityLock);
+    return { presetName, presetCategory };
+}
+
+void VelmoraProcessor::setPresetNameAndCategory (const juce::String& name, const juce::String& category)
+{
+    const juce::ScopedLock lock (presetIdentityLock);
+    presetName = name;
+    presetCategory = category;
+}
+
 //==============================================================================
 int VelmoraProcessor::getNumPrograms() { return (int) factoryPresets().size(); }
 

@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <optional>
+#include <utility>
 
 class SynthVoice;
 
@@ -73,6 +74,14 @@ public:
     std::atomic<int> presetIndex { 0 };
     juce::String presetName, presetCategory;
     std::atomic<int> presetSerial { 0 };
+
+    /** Guards presetName and presetCategory: host threads write them (program changes, state
+        restores) while the message thread reads them. */
+    juce::CriticalSection presetIdentityLock;
+
+    /** A consistent copy of presetName and presetCategory, from any thread. */
+    std::pair<juce::String, juce::String> getPresetNameAndCategory() const;
+    void setPresetNameAndCategory (const juce::String& name, const juce::String& category);
     float editorScale = 0.85f;
 
     juce::AudioProcessorValueTreeState parameters;

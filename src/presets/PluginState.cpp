@@ -41,7 +41,7 @@ juce::ValueTree createDrumsTree (const DrumMachine& drums)
 {
     juce::ValueTree tree (drumsType);
     tree.setProperty ("kit", drums.currentKitIndex, nullptr);
-    tree.setProperty ("kitName", drums.currentKitName, nullptr);
+    tree.setProperty ("kitName", drums.getCurrentKitName(), nullptr);
     tree.setProperty ("bars", drums.getBars(), nullptr);
 
     juce::MemoryBlock block ((size_t)patternBytes);
@@ -91,7 +91,7 @@ void restoreDrums (DrumMachine& drums, const juce::XmlElement& xml)
     const int kit = intAttribute (xml, "kit", 2);
     const int baseKit = juce::jlimit (0, drumkits::numKits - 1, kit); // what loadKit would load
     drums.currentKitIndex = kit;
-    drums.currentKitName = xml.getStringAttribute ("kitName", drumkits::kitNames()[baseKit]);
+    drums.setCurrentKitName (xml.getStringAttribute ("kitName", drumkits::kitNames()[baseKit]));
 
     drums.bars.store (juce::jlimit (1, DrumMachine::maxBars, intAttribute (xml, "bars", 2)));
 
@@ -256,8 +256,9 @@ namespace pluginstate
 void write (VelmoraProcessor& processor, juce::MemoryBlock& dest)
 {
     auto tree = processor.parameters.copyState();
-    tree.setProperty ("presetName", processor.presetName, nullptr);
-    tree.setProperty ("presetCategory", processor.presetCategory, nullptr);
+    const auto [presetName, presetCategory] = processor.getPresetNameAndCategory();
+    tree.setProperty ("presetName", presetName, nullptr);
+    tree.setProperty ("presetCategory", presetCategory, nullptr);
     tree.setProperty ("presetIndex", processor.presetIndex.load(), nullptr);
     tree.setProperty ("editorScale", (double)processor.editorScale, nullptr);
     tree.appendChild (createDrumsTree (processor.drums), nullptr);
@@ -298,8 +299,8 @@ bool restore (VelmoraProcessor& processor, const void* data, int sizeInBytes)
     // An index that names no factory preset would make the host ask for a program that is not there.
     const int index = intAttribute (*root, "presetIndex", -1);
     processor.presetIndex = juce::isPositiveAndBelow (index, (int)factoryPresets().size()) ? index : -1;
-    processor.presetName = root->getStringAttribute ("presetName", "Custom");
-    processor.presetCategory = root->getStringAttribute ("presetCategory");
+    processor.setPresetNameAndCategory (root->getStringAttribute ("presetName", "Custom"),
+                                        root->getStringAttribute ("presetCategory"));
 
     if (root->hasAttribute ("editorScale"))
     {

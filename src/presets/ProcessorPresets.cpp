@@ -61,8 +61,7 @@ void VelmoraProcessor::applyPreset (const Preset& preset, bool animate)
     }
 
     presetIndex = -1;
-    presetName = preset.name;
-    presetCategory = preset.category;
+    setPresetNameAndCategory (preset.name, preset.category);
     ++presetSerial;
 }
 
@@ -74,8 +73,8 @@ bool VelmoraProcessor::saveCurrentAsPreset (const juce::String& name, const juce
     juce::String used = "Pad";
     if (categories.contains (category))
         used = category;
-    else if (categories.contains (presetCategory))
-        used = presetCategory;
+    else if (const auto current = getPresetNameAndCategory().second; categories.contains (current))
+        used = current;
 
     if (trimmed.isEmpty())
         return false;
@@ -89,8 +88,7 @@ bool VelmoraProcessor::saveCurrentAsPreset (const juce::String& name, const juce
 
     userPresets = loadUserPresets();
     presetIndex = -1;
-    presetName = trimmed;
-    presetCategory = used;
+    setPresetNameAndCategory (trimmed, used);
     ++presetSerial;
     return true;
 }
