@@ -45,6 +45,9 @@ target_compile_definitions(velmora_juce
 # JUCE's own sources are third-party code: their warnings (e.g. deprecated libcurl calls) are
 # not ours to fix, so they are not shown. Our code keeps its full warning set.
 target_compile_options(velmora_juce PRIVATE -w)
+if(VELMORA_SANITIZE_JUCE)
+    target_compile_options(velmora_juce PRIVATE ${VELMORA_SANITIZER_FLAGS})
+endif()
 
 # Re-export the module include paths and definitions without the module sources.
 target_include_directories(velmora_juce SYSTEM

@@ -12,16 +12,18 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 
 # The saved-state code reads untrusted bytes and runs beside the audio thread: its tests run again
 # under AddressSanitizer with UndefinedBehaviorSanitizer (any finding fails the run), and the
-# concurrency tests under ThreadSanitizer. Only the test binary (and the tool it runs) is built.
-sanitizer_build() { # folder, sanitizers, extra compiler flags
-    cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_SANITIZE="$2" \
-        -DVELMORA_BUILD_PLUGIN=OFF -DVELMORA_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS="$3" >/dev/null
+# concurrency test under ThreadSanitizer. These builds hold only those tests (and the tool they
+# run), at -O1; JUCE is instrumented only for ThreadSanitizer, which must see every access.
+sanitizer_build() { # folder, sanitizers, instrument JUCE (ON/OFF), extra compiler flags
+    cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O1 -g1" \
+        -DVELMORA_SANITIZE="$2" -DVELMORA_SANITIZE_JUCE="$3" -DVELMORA_TEST_PATTERN='PluginState*' \
+        -DVELMORA_BUILD_PLUGIN=OFF -DVELMORA_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS="$4" >/dev/null
     cmake --build "$1" -j "$jobs" --target velmora-tests
 }
 
-sanitizer_build build-asan address,undefined -fno-sanitize-recover=undefined
+sanitizer_build build-asan address,undefined OFF -fno-sanitize-recover=undefined
 ASAN_OPTIONS=abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     build-asan/tests/velmora-tests --gtest_filter='PluginState*'
 
-sanitizer_build build-tsan thread ""
+sanitizer_build build-tsan thread ON ""
 TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/velmora-tests --gtest_filter='*Concurrency*'
