@@ -2,7 +2,9 @@
 # End-to-end checks of the built plug-in bundles with real hosts and tools:
 #   - lv2info finds the LV2 plug-in under its URI with the expected ports and features;
 #   - jalv loads it into a JACK server with the dummy backend and runs it for a few seconds;
-#   - the VST3 bundle has its module where hosts look for it;
+#   - the VST3 bundle has its module where hosts look for it, Ardour's VST3 scanner indexes it as
+#     an instrument, and Ardour's headless Lua session tool instantiates both the LV2 and the VST3
+#     plug-in in a session;
 #   - the standalone app started without a display says so and exits cleanly.
 # Usage: plugin_hosts.sh ARTEFACTS_DIR   (the Velmora_artefacts/<config> folder)
 set -u
@@ -14,7 +16,7 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "ok: $*"; }
 
-for tool in lv2info jalv jackd jack_lsp; do
+for tool in lv2info jalv jackd jack_lsp ardour7-lua; do
     command -v "$tool" >/dev/null || { echo "missing $tool (tools/install-deps.sh installs it)"; exit 1; }
 done
 
@@ -53,7 +55,39 @@ jalv_status=$?
 [ -f "$artefacts/VST3/Velmora.vst3/Contents/x86_64-linux/Velmora.so" ] \
     && pass "VST3 module in place" || fail "VST3 module missing"
 
-# 4. The standalone app without a display.
+# 4. Ardour: its VST3 scanner, then a headless session that instantiates both formats. Ardour
+#    keeps its caches under HOME, so it gets a private one.
+if command -v ardour7-lua >/dev/null && [ -x /usr/lib/ardour7/ardour-vst3-scanner ]; then
+    ardour_home=$(mktemp -d)
+    ardour_env=(env HOME="$ardour_home" XDG_CONFIG_HOME="$ardour_home/.config" XDG_CACHE_HOME="$ardour_home/.cache"
+                VST3_PATH="$artefacts/VST3" LV2_PATH="$artefacts/LV2")
+    scan=$("${ardour_env[@]}" LD_LIBRARY_PATH=/usr/lib/ardour7 timeout 60 \
+        /usr/lib/ardour7/ardour-vst3-scanner -v -f "$artefacts/VST3/Velmora.vst3" 2>&1)
+    grep -q 'category="Instrument|Synth"' <<<"$scan" && grep -q 'n_inputs="0" n_outputs="2"' <<<"$scan" \
+        && grep -q 'n_midi_inputs="1"' <<<"$scan" && pass "Ardour's VST3 scanner indexes an instrument, MIDI in, stereo out" \
+        || fail "Ardour's VST3 scanner: $scan"
+
+    cat >"$ardour_home/load.lua" <<LUA
+local s = create_session ("$ardour_home/session", "velmora", 48000)
+assert (s, "no session")
+for _, kind in ipairs ({ ARDOUR.PluginType.LV2, ARDOUR.PluginType.VST3 }) do
+  local p = ARDOUR.LuaAPI.new_plugin (Session, "Velmora", kind, "")
+  print ("loaded", kind, p:isnil () and -1 or p:to_insert ():plugin (0):parameter_count ())
+end
+close_session ()
+LUA
+    session=$(cd "$ardour_home" && "${ardour_env[@]}" timeout 120 ardour7-lua "$ardour_home/load.lua" 2>&1)
+    grep -Eq "^loaded 2 [0-9]+" <<<"$session" && pass "Ardour instantiates the LV2 plug-in" \
+        || fail "Ardour could not load the LV2 plug-in: $session"
+    vst3_params=$(grep -E "^loaded 7 " <<<"$session" | awk '{print $3}')
+    [ "${vst3_params:--1}" -gt 100 ] && pass "Ardour instantiates the VST3 plug-in ($vst3_params parameters)" \
+        || fail "Ardour could not load the VST3 plug-in: $session"
+    rm -rf "$ardour_home"
+else
+    fail "Ardour's tools are missing (tools/install-deps.sh installs them)"
+fi
+
+# 5. The standalone app without a display.
 out=$(env -u DISPLAY -u WAYLAND_DISPLAY timeout 20 "$artefacts/Standalone/Velmora" 2>&1)
 status=$?
 [ "$status" -eq 1 ] && grep -q "no display" <<<"$out" && pass "standalone refuses to start without a display" \
