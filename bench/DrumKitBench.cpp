@@ -15,7 +15,7 @@ static void BM_LoadKit (benchmark::State& state)
 {
     DrumHost host;
     DrumMachine drums (host.parameters);
-    const auto kit = (int)state.range (0);
+    const auto kit = (int) state.range (0);
     for (auto _ : state)
         drums.loadKit (kit);
     state.SetLabel (drumkits::kitNames()[kit].toStdString());
@@ -44,11 +44,11 @@ BENCHMARK (BM_ConstructProcessor)->Unit (benchmark::kMillisecond);
 // Each sound of a kit on its own, to see where a kit load spends its time.
 static void BM_DrumKitSound (benchmark::State& state)
 {
-    const auto kit = (int)state.range (0), sound = (int)state.range (1);
+    const auto kit = (int) state.range (0), sound = (int) state.range (1);
     for (auto _ : state)
         benchmark::DoNotOptimize (drumkits::render (kit, sound));
     state.SetLabel (drumkits::soundName (kit, sound).toStdString());
 }
 BENCHMARK (BM_DrumKitSound)
-    ->ArgsProduct ({{0, 1, 2}, benchmark::CreateDenseRange (0, 15, 1)})
+    ->ArgsProduct ({ { 0, 1, 2 }, benchmark::CreateDenseRange (0, 15, 1) })
     ->Unit (benchmark::kMillisecond);

@@ -54,12 +54,18 @@ void runHeldNotes (benchmark::State& state, int numNotes, void (*patch) (Velmora
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
 
-    state.counters["realtime_x"] =
-        benchmark::Counter ((double) state.iterations() * blockSize / sampleRate, benchmark::Counter::kIsRate);
+    state.counters["realtime_x"] = benchmark::Counter ((double) state.iterations() * blockSize / sampleRate,
+                                                       benchmark::Counter::kIsRate);
 }
 
-void DefaultPatch8Notes (benchmark::State& state) { runHeldNotes (state, 8, nullptr); }
-void HeaviestPatch16Notes (benchmark::State& state) { runHeldNotes (state, 16, heaviestPatch); }
+void DefaultPatch8Notes (benchmark::State& state)
+{
+    runHeldNotes (state, 8, nullptr);
+}
+void HeaviestPatch16Notes (benchmark::State& state)
+{
+    runHeldNotes (state, 16, heaviestPatch);
+}
 } // namespace
 
 BENCHMARK (DefaultPatch8Notes)->Unit (benchmark::kMicrosecond);

@@ -56,12 +56,12 @@ struct Key
 
 Key press (juce::int64 sample, int note, int velocity = 100)
 {
-    return {sample, juce::MidiMessage::noteOn (1, note, (juce::uint8)velocity)};
+    return { sample, juce::MidiMessage::noteOn (1, note, (juce::uint8) velocity) };
 }
 
 Key release (juce::int64 sample, int note)
 {
-    return {sample, juce::MidiMessage::noteOff (1, note)};
+    return { sample, juce::MidiMessage::noteOff (1, note) };
 }
 
 /** Runs an arpeggiator block by block; everything it sends is collected with absolute positions. */
@@ -91,14 +91,14 @@ struct ArpRun
         size_t next = 0;
         for (juce::int64 start = 0; start < length; start += blockSize)
         {
-            const int n = (int)std::min<juce::int64> (blockSize, length - start);
+            const int n = (int) std::min<juce::int64> (blockSize, length - start);
             in.clear();
             for (; next < keys.size() && keys[next].sample < start + n; ++next)
-                in.addEvent (keys[next].msg, (int)(keys[next].sample - start));
+                in.addEvent (keys[next].msg, (int) (keys[next].sample - start));
 
             std::optional<double> beat;
             if (hostPlaying)
-                beat = hostBeat ? hostBeat (start) : (double)start * bpm / 60.0 / sampleRate;
+                beat = hostBeat ? hostBeat (start) : (double) start * bpm / 60.0 / sampleRate;
 
             arp.process (in, out, n, settingsAt ? settingsAt (start) : settings, bpm, beat);
 
@@ -106,10 +106,10 @@ struct ArpRun
             {
                 const auto msg = m.getMessage();
                 if (msg.isNoteOnOrOff())
-                    notes.push_back ({start + m.samplePosition, msg.isNoteOn(), msg.getNoteNumber(),
-                                      msg.isNoteOn() ? (int)msg.getVelocity() : 0});
+                    notes.push_back ({ start + m.samplePosition, msg.isNoteOn(), msg.getNoteNumber(),
+                                       msg.isNoteOn() ? (int) msg.getVelocity() : 0 });
                 else
-                    other.push_back ({start + m.samplePosition, msg});
+                    other.push_back ({ start + m.samplePosition, msg });
             }
         }
         return notes;
@@ -119,7 +119,7 @@ struct ArpRun
 Settings arpSettings (int mode, int rate = sixteenthRate, int octaves = 1, float gate = 0.5f,
                       float swing = 0.0f, int pattern = 0)
 {
-    return {mode, rate, octaves, gate, swing, pattern};
+    return { mode, rate, octaves, gate, swing, pattern };
 }
 
 std::vector<Note> onsOnly (const std::vector<Note>& notes)
@@ -141,7 +141,7 @@ std::vector<int> noteNumbers (const std::vector<Note>& notes)
 
 std::vector<Key> chordC4 (juce::int64 at = 0)
 {
-    return {press (at, 60), press (at, 64), press (at, 67)};
+    return { press (at, 60), press (at, 64), press (at, 67) };
 }
 } // namespace
 
@@ -158,21 +158,21 @@ TEST (ArpeggiatorOrder, ModesPlayTheirOrderOnTheSixteenthGrid)
     };
 
     const std::vector<Case> cases{
-        {"Up", Arpeggiator::up, 2, chordC4(), {60, 64, 67, 72, 76, 79, 60, 64, 67, 72, 76, 79, 60}},
-        {"Down", Arpeggiator::down, 2, chordC4(), {79, 76, 72, 67, 64, 60, 79, 76, 72, 67, 64, 60, 79}},
-        {"Up-Down", Arpeggiator::upDown, 2, chordC4(), {60, 64, 67, 72, 76, 79, 76, 72, 67, 64, 60,
-                                                        64, 67, 72, 76, 79, 76, 72, 67, 64, 60}},
-        {"Up-Down single note", Arpeggiator::upDown, 1, {press (0, 62)}, {62, 62, 62, 62, 62}},
-        {"Up, keys pressed in any order",
-         Arpeggiator::up,
-         1,
-         {press (0, 67), press (0, 60), press (0, 64)},
-         {60, 64, 67, 60, 64, 67}},
-        {"Chord over 3 octaves",
-         Arpeggiator::chord,
-         3,
-         chordC4(),
-         {60, 64, 67, 72, 76, 79, 84, 88, 91, 60, 64, 67, 72, 76, 79}},
+        { "Up", Arpeggiator::up, 2, chordC4(), { 60, 64, 67, 72, 76, 79, 60, 64, 67, 72, 76, 79, 60 } },
+        { "Down", Arpeggiator::down, 2, chordC4(), { 79, 76, 72, 67, 64, 60, 79, 76, 72, 67, 64, 60, 79 } },
+        { "Up-Down", Arpeggiator::upDown, 2, chordC4(), { 60, 64, 67, 72, 76, 79, 76, 72, 67, 64, 60,
+                                                          64, 67, 72, 76, 79, 76, 72, 67, 64, 60 } },
+        { "Up-Down single note", Arpeggiator::upDown, 1, { press (0, 62) }, { 62, 62, 62, 62, 62 } },
+        { "Up, keys pressed in any order",
+          Arpeggiator::up,
+          1,
+          { press (0, 67), press (0, 60), press (0, 64) },
+          { 60, 64, 67, 60, 64, 67 } },
+        { "Chord over 3 octaves",
+          Arpeggiator::chord,
+          3,
+          chordC4(),
+          { 60, 64, 67, 72, 76, 79, 84, 88, 91, 60, 64, 67, 72, 76, 79 } },
     };
 
     for (const auto& c : cases)
@@ -184,13 +184,13 @@ TEST (ArpeggiatorOrder, ModesPlayTheirOrderOnTheSixteenthGrid)
         const auto ons = onsOnly (run.run (c.keys));
 
         ASSERT_GE (ons.size(), c.expected.size());
-        const std::vector<Note> head (ons.begin(), ons.begin() + (long)c.expected.size());
+        const std::vector<Note> head (ons.begin(), ons.begin() + (long) c.expected.size());
         EXPECT_EQ (noteNumbers (head), c.expected);
 
         // Chords fire together, everything lands on the step's first sample.
         const int perStep = c.mode == Arpeggiator::chord ? 3 : 1;
         for (size_t i = 0; i < ons.size(); ++i)
-            EXPECT_EQ (ons[i].sample, (juce::int64) (i / (size_t)perStep) * sixteenth) << ons[i];
+            EXPECT_EQ (ons[i].sample, (juce::int64) (i / (size_t) perStep) * sixteenth) << ons[i];
     }
 }
 
@@ -224,14 +224,15 @@ TEST (ArpeggiatorSequence, OffbeatAccentsAndTheOctaveOfTheSecondPass)
     ArpRun run;
     run.settings = arpSettings (Arpeggiator::sequence, sixteenthRate, 2, 0.5f, 0.0f, 4 /* Offbeat */);
     run.length = 32 * sixteenth;
-    const auto ons = onsOnly (run.run ({press (0, 60, 100)}));
+    const auto ons = onsOnly (run.run ({ press (0, 60, 100) }));
 
     // Velocity 100 accented: 100 * 1.25 = 125; plain: 100 * 0.8 = 80.
     const std::vector<Note> expected{
-        {2 * sixteenth, true, 60, 125},  {6 * sixteenth, true, 60, 125},  {10 * sixteenth, true, 60, 125},
-        {14 * sixteenth, true, 60, 125}, {15 * sixteenth, true, 72, 80},  {18 * sixteenth, true, 72, 125},
-        {22 * sixteenth, true, 72, 125}, {26 * sixteenth, true, 72, 125}, {30 * sixteenth, true, 72, 125},
-        {31 * sixteenth, true, 84, 80},
+        { 2 * sixteenth, true, 60, 125 },  { 6 * sixteenth, true, 60, 125 },
+        { 10 * sixteenth, true, 60, 125 }, { 14 * sixteenth, true, 60, 125 },
+        { 15 * sixteenth, true, 72, 80 },  { 18 * sixteenth, true, 72, 125 },
+        { 22 * sixteenth, true, 72, 125 }, { 26 * sixteenth, true, 72, 125 },
+        { 30 * sixteenth, true, 72, 125 }, { 31 * sixteenth, true, 84, 80 },
     };
     EXPECT_EQ (ons, expected);
 }
@@ -239,8 +240,8 @@ TEST (ArpeggiatorSequence, OffbeatAccentsAndTheOctaveOfTheSecondPass)
 TEST (ArpeggiatorSequence, PatternTableAsStored)
 {
     // Rest count and accent mask per pattern, and a full row for one of them.
-    const int rests[] = {0, 0, 0, 10, 11, 5, 1, 5};
-    const int masks[] = {0x1111, 0x5555, 0x0101, 0x0849, 0x4444, 0x1209, 0x0101, 0x1111};
+    const int rests[] = { 0, 0, 0, 10, 11, 5, 1, 5 };
+    const int masks[] = { 0x1111, 0x5555, 0x0101, 0x0849, 0x4444, 0x1209, 0x0101, 0x1111 };
     for (int p = 0; p < Arpeggiator::numPatterns; ++p)
     {
         int restCount = 0;
@@ -250,7 +251,7 @@ TEST (ArpeggiatorSequence, PatternTableAsStored)
         EXPECT_EQ (Arpeggiator::patterns[p][16], masks[p]) << p;
     }
 
-    const int broken[] = {0, 7, -100, 12, 3, -100, 10, 7, 0, -100, 5, -100, 7, 12, -100, 3};
+    const int broken[] = { 0, 7, -100, 12, 3, -100, 10, 7, 0, -100, 5, -100, 7, 12, -100, 3 };
     for (int s = 0; s < 16; ++s)
         EXPECT_EQ (Arpeggiator::patterns[5][s], broken[s]) << s;
 
@@ -258,8 +259,8 @@ TEST (ArpeggiatorSequence, PatternTableAsStored)
     ArpRun run;
     run.settings = arpSettings (Arpeggiator::sequence, sixteenthRate, 1, 0.5f, 0.0f, 1);
     run.length = 2 * sixteenth;
-    EXPECT_EQ (noteNumbers (onsOnly (run.run ({press (0, 60), press (0, 63)}))),
-               (std::vector<int>{60, 63, 72, 75}));
+    EXPECT_EQ (noteNumbers (onsOnly (run.run ({ press (0, 60), press (0, 63) }))),
+               (std::vector<int>{ 60, 63, 72, 75 }));
 }
 
 //==============================================================================
@@ -268,11 +269,11 @@ TEST (ArpeggiatorTiming, SwingDelaysOddStepsByHalfAStep)
     ArpRun run;
     run.settings = arpSettings (Arpeggiator::up, sixteenthRate, 1, 0.5f, 1.0f);
     run.length = 8 * sixteenth;
-    const auto ons = onsOnly (run.run ({press (0, 60)}));
+    const auto ons = onsOnly (run.run ({ press (0, 60) }));
 
     ASSERT_EQ (ons.size(), 8u);
     for (size_t k = 0; k < ons.size(); ++k)
-        EXPECT_EQ (ons[k].sample, (juce::int64)k * sixteenth + (k % 2 == 1 ? sixteenth / 2 : 0)) << k;
+        EXPECT_EQ (ons[k].sample, (juce::int64) k * sixteenth + (k % 2 == 1 ? sixteenth / 2 : 0)) << k;
 }
 
 TEST (ArpeggiatorTiming, GateLengthsAndNoteOffsAcrossBlocks)
@@ -286,10 +287,10 @@ TEST (ArpeggiatorTiming, GateLengthsAndNoteOffsAcrossBlocks)
     };
 
     const Case cases[] = {
-        {quarter, 1.0f, 512, 24000},     // a full beat: the note-off waits over many blocks
-        {quarter, 0.5f, 4096, 12000},    //
-        {sixteenthRate, 0.05f, 64, 300}, // shortest gate
-        {eighth, 0.6f, 1, 7200},         //
+        { quarter, 1.0f, 512, 24000 },     // a full beat: the note-off waits over many blocks
+        { quarter, 0.5f, 4096, 12000 },    //
+        { sixteenthRate, 0.05f, 64, 300 }, // shortest gate
+        { eighth, 0.6f, 1, 7200 },         //
     };
 
     for (const auto& c : cases)
@@ -300,7 +301,7 @@ TEST (ArpeggiatorTiming, GateLengthsAndNoteOffsAcrossBlocks)
         run.blockSize = c.blockSize;
         run.settings = arpSettings (Arpeggiator::up, c.rate, 1, c.gate);
         run.length = 4 * 24000 + 10;
-        const auto notes = run.run ({press (0, 60), press (0, 64)});
+        const auto notes = run.run ({ press (0, 60), press (0, 64) });
 
         // Every note-on is closed by the matching note-off exactly one gate later.
         std::map<int, juce::int64> sounding;
@@ -336,22 +337,23 @@ TEST (ArpeggiatorTiming, RetriggeredNoteEndsWhereTheNewOneStarts)
         juce::int64 retriggerAt;
     };
 
-    for (const auto& c : {Case{sixteenthRate, 1.0f, 12000}, Case{quarter, 0.0f, 24000}})
+    for (const auto& c : { Case{ sixteenthRate, 1.0f, 12000 }, Case{ quarter, 0.0f, 24000 } })
     {
-        for (int blockSize : {1, 500, 4096, 30000})
+        for (int blockSize : { 1, 500, 4096, 30000 })
         {
             SCOPED_TRACE (testing::Message() << "rate " << c.rate << " block " << blockSize);
             ArpRun run;
             run.blockSize = blockSize;
             run.settings = arpSettings (Arpeggiator::up, c.rate, 1, 1.0f, c.swing);
             run.length = 30000;
-            const auto notes = run.run ({press (0, 60, 127)});
+            const auto notes = run.run ({ press (0, 60, 127) });
 
             std::vector<Note> at;
             for (const auto& n : notes)
                 if (n.sample == c.retriggerAt)
                     at.push_back (n);
-            const std::vector<Note> expected{{c.retriggerAt, false, 60, 0}, {c.retriggerAt, true, 60, 127}};
+            const std::vector<Note> expected{ { c.retriggerAt, false, 60, 0 },
+                                              { c.retriggerAt, true, 60, 127 } };
             EXPECT_EQ (at, expected);
 
             int ons = 0, offs = 0;
@@ -364,9 +366,10 @@ TEST (ArpeggiatorTiming, RetriggeredNoteEndsWhereTheNewOneStarts)
 
 TEST (ArpeggiatorTiming, HostStoppedFirstNoteOnTheKeysOwnSample)
 {
-    for (int blockSize : {1, 64, 500, 4096})
+    for (int blockSize : { 1, 64, 500, 4096 })
     {
-        for (juce::int64 keyAt : {(juce::int64)0, (juce::int64)1234, (juce::int64)4095, (juce::int64)20001})
+        for (juce::int64 keyAt :
+             { (juce::int64) 0, (juce::int64) 1234, (juce::int64) 4095, (juce::int64) 20001 })
         {
             SCOPED_TRACE (testing::Message() << "block " << blockSize << " key at " << keyAt);
             ArpRun run;
@@ -375,12 +378,12 @@ TEST (ArpeggiatorTiming, HostStoppedFirstNoteOnTheKeysOwnSample)
             run.bpm = 400.0; // 1/32 steps of 900 samples: several fall inside one long block
             run.settings = arpSettings (Arpeggiator::up, 5, 1);
             run.length = keyAt + 5000;
-            const auto ons = onsOnly (run.run ({press (keyAt, 60), press (keyAt, 64)}));
+            const auto ons = onsOnly (run.run ({ press (keyAt, 60), press (keyAt, 64) }));
 
             ASSERT_EQ (ons.size(), 6u);
             for (size_t k = 0; k < ons.size(); ++k)
             {
-                EXPECT_EQ (ons[k].sample, keyAt + (juce::int64)k * 900);
+                EXPECT_EQ (ons[k].sample, keyAt + (juce::int64) k * 900);
                 EXPECT_EQ (ons[k].note, k % 2 == 0 ? 60 : 64);
             }
         }
@@ -390,12 +393,12 @@ TEST (ArpeggiatorTiming, HostStoppedFirstNoteOnTheKeysOwnSample)
 TEST (ArpeggiatorTiming, HostPlayingKeyWaitsForTheNextGridLine)
 {
     // The host's grid rules: a key at 1000 plays first at 6000, a key exactly on a line plays there.
-    for (juce::int64 keyAt : {(juce::int64)1000, (juce::int64)12000})
+    for (juce::int64 keyAt : { (juce::int64) 1000, (juce::int64) 12000 })
     {
         ArpRun run;
         run.settings = arpSettings (Arpeggiator::up);
         run.length = 30000;
-        const auto ons = onsOnly (run.run ({press (keyAt, 60)}));
+        const auto ons = onsOnly (run.run ({ press (keyAt, 60) }));
         ASSERT_FALSE (ons.empty());
         EXPECT_EQ (ons.front().sample, keyAt == 1000 ? 6000 : 12000);
     }
@@ -412,7 +415,7 @@ TEST (ArpeggiatorTiming, HostThatLoopsOrJumpsIsFollowed)
         std::vector<juce::int64> expected;
     };
 
-    auto steady = [] (juce::int64 s) { return (double)s / 24000.0; };
+    auto steady = [] (juce::int64 s) { return (double) s / 24000.0; };
     std::vector<juce::int64> loop, jump;
     for (juce::int64 s = 0; s < 48000; s += sixteenth)
         loop.push_back (s), jump.push_back (s);
@@ -423,9 +426,9 @@ TEST (ArpeggiatorTiming, HostThatLoopsOrJumpsIsFollowed)
         jump.push_back (s);
 
     const std::vector<Case> cases{
-        {"loop", [steady] (juce::int64 s) { return steady (s < 48000 ? s : s - 48000); }, loop},
-        {"jump", [steady] (juce::int64 s) { return s < 48000 ? steady (s) : 10.1 + steady (s - 48000); },
-         jump},
+        { "loop", [steady] (juce::int64 s) { return steady (s < 48000 ? s : s - 48000); }, loop },
+        { "jump", [steady] (juce::int64 s) { return s < 48000 ? steady (s) : 10.1 + steady (s - 48000); },
+          jump },
     };
 
     for (const auto& c : cases)
@@ -444,7 +447,7 @@ TEST (ArpeggiatorTiming, HostThatLoopsOrJumpsIsFollowed)
         EXPECT_EQ (samples, c.expected);
 
         // The order carries on through the jump: the step counter is not the host position.
-        const int order[] = {60, 64, 67};
+        const int order[] = { 60, 64, 67 };
         for (size_t k = 0; k < ons.size(); ++k)
             EXPECT_EQ (ons[k].note, order[k % 3]);
     }
@@ -461,25 +464,25 @@ TEST (ArpeggiatorTiming, StreamIsTheSameForEveryBlockSize)
     };
 
     const std::vector<Case> cases{
-        {"Up-Down, swing, odd tempo, host playing", arpSettings (Arpeggiator::upDown, 4, 3, 0.83f, 0.37f),
-         133.0, true},
-        {"Random, host stopped", arpSettings (Arpeggiator::random, 5, 4, 1.0f, 0.6f), 171.3, false},
-        {"Sequence Broken, host stopped", arpSettings (Arpeggiator::sequence, 3, 2, 0.9f, 1.0f, 5), 97.0,
-         false},
-        {"Chord 1/8T, host playing", arpSettings (Arpeggiator::chord, 2, 2, 1.0f, 0.2f), 400.0, true},
+        { "Up-Down, swing, odd tempo, host playing", arpSettings (Arpeggiator::upDown, 4, 3, 0.83f, 0.37f),
+          133.0, true },
+        { "Random, host stopped", arpSettings (Arpeggiator::random, 5, 4, 1.0f, 0.6f), 171.3, false },
+        { "Sequence Broken, host stopped", arpSettings (Arpeggiator::sequence, 3, 2, 0.9f, 1.0f, 5), 97.0,
+          false },
+        { "Chord 1/8T, host playing", arpSettings (Arpeggiator::chord, 2, 2, 1.0f, 0.2f), 400.0, true },
     };
 
     // Keys pressed and released at odd samples, overlapping, with gaps of silence in between.
-    const std::vector<Key> keys{press (777, 60, 90),  press (5000, 67, 40),  press (5000, 71, 127),
-                                release (23456, 60),  release (31001, 67),   release (31001, 71),
-                                press (40003, 55, 3), press (41111, 62, 70), release (70000, 55),
-                                release (88888, 62),  press (90001, 48, 100)};
+    const std::vector<Key> keys{ press (777, 60, 90),  press (5000, 67, 40),  press (5000, 71, 127),
+                                 release (23456, 60),  release (31001, 67),   release (31001, 71),
+                                 press (40003, 55, 3), press (41111, 62, 70), release (70000, 55),
+                                 release (88888, 62),  press (90001, 48, 100) };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         std::vector<Note> reference;
-        for (int blockSize : {1, 64, 500, 4096})
+        for (int blockSize : { 1, 64, 500, 4096 })
         {
             ArpRun run;
             run.blockSize = blockSize;
@@ -510,8 +513,9 @@ TEST (ArpeggiatorTiming, StreamIsTheSameForEveryBlockSize)
 //==============================================================================
 TEST (ArpeggiatorVelocity, MidiVelocityRule)
 {
-    const std::pair<float, int> cases[] = {{0.03f, 6},  {0.0f, 6},  {0.049f, 6}, {100.0f / 127.0f, 100},
-                                           {1.0f, 127}, {1.3f, 127}};
+    const std::pair<float, int> cases[] = { { 0.03f, 6 },  { 0.0f, 6 },
+                                            { 0.049f, 6 }, { 100.0f / 127.0f, 100 },
+                                            { 1.0f, 127 }, { 1.3f, 127 } };
     for (const auto& [v, expected] : cases)
         EXPECT_EQ (Arpeggiator::midiVelocity (v), expected) << v;
 
@@ -519,12 +523,12 @@ TEST (ArpeggiatorVelocity, MidiVelocityRule)
     ArpRun run;
     run.settings = arpSettings (Arpeggiator::up);
     run.length = sixteenth;
-    EXPECT_EQ (onsOnly (run.run ({press (0, 60, 4)})).front().velocity, 6);
+    EXPECT_EQ (onsOnly (run.run ({ press (0, 60, 4) })).front().velocity, 6);
 
     ArpRun accented;
     accented.settings = arpSettings (Arpeggiator::sequence, sixteenthRate, 1, 0.5f, 0.0f, 0);
     accented.length = 2 * sixteenth;
-    const auto ons = onsOnly (accented.run ({press (0, 60, 120)}));
+    const auto ons = onsOnly (accented.run ({ press (0, 60, 120) }));
     ASSERT_EQ (ons.size(), 2u);
     EXPECT_EQ (ons[0].velocity, 127); // 150 clamped
     EXPECT_EQ (ons[1].velocity, 96);
@@ -542,13 +546,13 @@ TEST (ArpeggiatorEvents, OffReleasesPendingNotesAtOnceAndPassesMidiThrough)
         return arpSettings (start < 10000 || start >= 20000 ? Arpeggiator::up : Arpeggiator::off, quarter, 1,
                             1.0f);
     };
-    const auto notes = run.run ({press (0, 60), press (15000, 72), release (16000, 72)});
+    const auto notes = run.run ({ press (0, 60), press (15000, 72), release (16000, 72) });
 
     const std::vector<Note> expected{
-        {0, true, 60, 100},     // the arpeggiator's note, 24000 samples long
-        {10000, false, 60, 0},  // cut at once when switched off
-        {15000, true, 72, 100}, // while off, keys go straight through
-        {16000, false, 72, 0},  //
+        { 0, true, 60, 100 },     // the arpeggiator's note, 24000 samples long
+        { 10000, false, 60, 0 },  // cut at once when switched off
+        { 15000, true, 72, 100 }, // while off, keys go straight through
+        { 16000, false, 72, 0 },  //
     };
     // After switching back on, key 60 is still down but forgotten: nothing plays.
     EXPECT_EQ (notes, expected);
@@ -560,9 +564,9 @@ TEST (ArpeggiatorEvents, KeyPressedWhileOffIsReleasedAfterSwitchingOn)
     run.length = 20000;
     run.settingsAt = [] (juce::int64 start)
     { return arpSettings (start < 5000 ? Arpeggiator::off : Arpeggiator::up); };
-    const auto notes = run.run ({press (100, 50), release (12000, 50)});
+    const auto notes = run.run ({ press (100, 50), release (12000, 50) });
 
-    const std::vector<Note> expected{{100, true, 50, 100}, {12000, false, 50, 0}};
+    const std::vector<Note> expected{ { 100, true, 50, 100 }, { 12000, false, 50, 0 } };
     EXPECT_EQ (notes, expected);
 }
 
@@ -571,10 +575,10 @@ TEST (ArpeggiatorEvents, AllNotesOffEmptiesTheHeldKeysAndOtherMessagesPass)
     ArpRun run;
     run.settings = arpSettings (Arpeggiator::up);
     run.length = 5 * sixteenth;
-    const std::vector<Key> keys{press (0, 60),
-                                {100, juce::MidiMessage::pitchWheel (1, 9000)},
-                                {2 * sixteenth + 10, juce::MidiMessage::allNotesOff (1)},
-                                {2 * sixteenth + 20, juce::MidiMessage::controllerEvent (1, 1, 64)}};
+    const std::vector<Key> keys{ press (0, 60),
+                                 { 100, juce::MidiMessage::pitchWheel (1, 9000) },
+                                 { 2 * sixteenth + 10, juce::MidiMessage::allNotesOff (1) },
+                                 { 2 * sixteenth + 20, juce::MidiMessage::controllerEvent (1, 1, 64) } };
     const auto ons = onsOnly (run.run (keys));
 
     EXPECT_EQ (ons.size(), 3u); // steps 0, 1 and 2 (at 12000), then nothing is held
@@ -594,12 +598,12 @@ TEST (ArpeggiatorEvents, RepeatedNoteOnsAreBounded)
     arp.prepare (sampleRate);
     juce::MidiBuffer in, out;
     for (int i = 0; i < 1000; ++i)
-        in.addEvent (juce::MidiMessage::noteOn (1, 60 + i % 3, (juce::uint8)100), i);
+        in.addEvent (juce::MidiMessage::noteOn (1, 60 + i % 3, (juce::uint8) 100), i);
     arp.process (in, out, 4096, arpSettings (Arpeggiator::chord, 5, 4), 120.0, 0.0);
     EXPECT_EQ (arp.getNumHeldNotes(), Arpeggiator::maxHeldNotes);
 
     in.clear();
-    for (int note : {60, 61, 62})
+    for (int note : { 60, 61, 62 })
         in.addEvent (juce::MidiMessage::noteOff (1, note), 0);
     arp.process (in, out, 4096, arpSettings (Arpeggiator::chord, 5, 4), 120.0, 4096.0 / 24000.0);
     EXPECT_EQ (arp.getNumHeldNotes(), 0);
@@ -611,7 +615,7 @@ TEST (ArpeggiatorEvents, UnusableHostTempoAndPositionFallBackToTheFreeClock)
     Arpeggiator arp;
     arp.prepare (sampleRate);
     juce::MidiBuffer in, out;
-    in.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8)100), 100);
+    in.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 100);
     const double nan = std::numeric_limits<double>::quiet_NaN();
     arp.process (in, out, 16000, arpSettings (Arpeggiator::up), nan, nan);
 
@@ -619,7 +623,7 @@ TEST (ArpeggiatorEvents, UnusableHostTempoAndPositionFallBackToTheFreeClock)
     for (const auto m : out)
         if (m.getMessage().isNoteOn())
             ons.push_back (m.samplePosition);
-    EXPECT_EQ (ons, (std::vector<int>{100, 6100, 12100}));
+    EXPECT_EQ (ons, (std::vector<int>{ 100, 6100, 12100 }));
 }
 
 //==============================================================================
@@ -640,7 +644,7 @@ public:
         info.setBpm (bpm);
         info.setIsPlaying (playing);
         info.setTimeInSamples (sample);
-        info.setPpqPosition ((double)sample * bpm / 60.0 / sampleRate);
+        info.setPpqPosition ((double) sample * bpm / 60.0 / sampleRate);
         return info;
     }
 };
@@ -688,11 +692,11 @@ std::vector<float> renderProcessor (int blockSize, bool hostPlaying, juce::int64
     juce::MidiBuffer midi;
     for (juce::int64 start = 0; start < length; start += blockSize)
     {
-        const int n = (int)std::min<juce::int64> (blockSize, length - start);
+        const int n = (int) std::min<juce::int64> (blockSize, length - start);
         buffer.setSize (2, n, false, false, true);
         midi.clear();
         if (keyAt >= start && keyAt < start + n)
-            midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8)100), (int)(keyAt - start));
+            midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), (int) (keyAt - start));
         head.sample = start;
         proc.processBlock (buffer, midi);
         out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + n);
@@ -711,7 +715,7 @@ std::vector<juce::int64> onsets (const std::vector<float>& audio)
         if (std::abs (audio[i]) > 1.0e-6f)
         {
             if (quiet >= 200)
-                result.push_back ((juce::int64)i);
+                result.push_back ((juce::int64) i);
             quiet = 0;
         }
         else
@@ -734,8 +738,8 @@ TEST (ArpeggiatorProcessor, RenderedOnsetsLandOnTheStepSamples)
     };
 
     const Case cases[] = {
-        {"host stopped: first note on the key's sample", false, 1234, 1234},
-        {"host playing: first note on the next sixteenth", true, 1234, 6000},
+        { "host stopped: first note on the key's sample", false, 1234, 1234 },
+        { "host playing: first note on the next sixteenth", true, 1234, 6000 },
     };
 
     for (const auto& c : cases)
@@ -744,7 +748,7 @@ TEST (ArpeggiatorProcessor, RenderedOnsetsLandOnTheStepSamples)
         for (auto s = c.firstStep; s < 48000; s += sixteenth)
             expected.push_back (s);
 
-        for (int blockSize : {64, 500})
+        for (int blockSize : { 64, 500 })
         {
             SCOPED_TRACE (testing::Message() << c.name << ", block " << blockSize);
             const auto audio = renderProcessor (blockSize, c.hostPlaying, c.keyAt, 48000,
@@ -762,7 +766,7 @@ TEST (ArpeggiatorProcessor, RenderedOnsetsLandOnTheStepSamples)
 TEST (ArpeggiatorProcessor, OffPlaysTheKeyItself)
 {
     const auto audio = renderProcessor (256, true, 1234, 24000, [] (VelmoraProcessor&) {});
-    EXPECT_EQ (onsets (audio), (std::vector<juce::int64>{1234}));
+    EXPECT_EQ (onsets (audio), (std::vector<juce::int64>{ 1234 }));
 }
 
 TEST (ArpeggiatorProcessor, NoAllocationWhileArpeggiating)
@@ -792,11 +796,11 @@ TEST (ArpeggiatorProcessor, NoAllocationWhileArpeggiating)
             {
                 const int note = 40 + (b * 4 + i) % 24;
                 if ((b / 6) % 2 == 0)
-                    midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8)90), i * 100);
+                    midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 90), i * 100);
                 else
                     midi.addEvent (juce::MidiMessage::noteOff (1, note), i * 100);
             }
-            head.sample = (juce::int64)b * blockSize;
+            head.sample = (juce::int64) b * blockSize;
             head.playing = (b / 40) % 2 == 0; // also run on the free clock
             proc.processBlock (buffer, midi);
         }

@@ -12,7 +12,7 @@ bool sameAudio (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float
         return false;
     for (int c = 0; c < a.getNumChannels(); ++c)
         if (std::memcmp (a.getReadPointer (c), b.getReadPointer (c),
-                         sizeof (float) * (size_t)a.getNumSamples()) != 0)
+                         sizeof (float) * (size_t) a.getNumSamples()) != 0)
             return false;
     return true;
 }
@@ -38,7 +38,7 @@ TEST_F (DrumKitLoading, ConstructionLoadsTheTrapKitOntoEveryPad)
         EXPECT_EQ (sample->builtinSound, pad);
         EXPECT_TRUE (sample->file.isEmpty());
         EXPECT_EQ (sample->sampleRate, 48000.0);
-        ASSERT_EQ (sample->peaks.size(), (size_t)DrumMachine::peakCount);
+        ASSERT_EQ (sample->peaks.size(), (size_t) DrumMachine::peakCount);
         EXPECT_GT (*std::max_element (sample->peaks.begin(), sample->peaks.end()), 0.5f);
     }
     EXPECT_EQ (fresh.getPadSample (0)->buffer.getNumSamples(), 105600); // 808 Kick, 2.2 s
@@ -63,9 +63,9 @@ TEST_F (DrumKitLoading, KitLoadsAreBitIdenticalAndClampTheKitNumber)
     for (int pad = 0; pad < DrumMachine::numPads; ++pad)
     {
         const auto again = drums->getPadSample (pad);
-        EXPECT_NE (again, first[(size_t)pad]);                                      // a fresh sample ...
-        EXPECT_TRUE (sameAudio (again->buffer, first[(size_t)pad]->buffer)) << pad; // ... with the same bits
-        EXPECT_EQ (again->name, first[(size_t)pad]->name);
+        EXPECT_NE (again, first[(size_t) pad]);                                      // a fresh sample ...
+        EXPECT_TRUE (sameAudio (again->buffer, first[(size_t) pad]->buffer)) << pad; // ... with the same bits
+        EXPECT_EQ (again->name, first[(size_t) pad]->name);
     }
 
     drums->loadKit (7);

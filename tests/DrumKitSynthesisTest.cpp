@@ -31,7 +31,7 @@ bool identical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float
 {
     return a.getNumChannels() == b.getNumChannels() && a.getNumSamples() == b.getNumSamples() &&
            std::memcmp (a.getReadPointer (0), b.getReadPointer (0),
-                        sizeof (float) * (size_t)a.getNumSamples()) == 0;
+                        sizeof (float) * (size_t) a.getNumSamples()) == 0;
 }
 
 /** Frequency of the strongest partial in a window, by scanning a Goertzel detector over a range. */
@@ -81,7 +81,7 @@ TEST (DrumKitSynthesis, EverySoundIsRepeatableNormalisedAndFadedOut)
             const auto* data = a.getReadPointer (0);
             for (int k = 1; k <= 96; k *= 2)
                 EXPECT_LE (std::abs (data[n - k]),
-                           finishTargetForRow (kit, sound) * (float)k / 96.0f + 1.0e-6f);
+                           finishTargetForRow (kit, sound) * (float) k / 96.0f + 1.0e-6f);
             EXPECT_TRUE (std::isfinite (a.getRMSLevel (0, 0, n)));
         }
     }
@@ -122,18 +122,18 @@ TEST (DrumKitSynthesis, LengthsFollowTheArguments)
         int kit, sound, samples;
     };
     const Case cases[] = {
-        {2, 0, 105600}, // 808 Kick, 2.2 s
-        {0, 6, 86400},  // Floor Tom, 4 x 0.45 s
-        {0, 9, 144000}, // Crash, 3 s
-        {1, 1, 28800},  // snare
-        {2, 2, 33600},  // clap
-        {0, 5, 12000},  // rim
-        {2, 14, 38400}, // cowbell
-        {2, 15, 19200}, // Punch Kick, 0.4 s
-        {1, 15, 23040}, // Woodblock tom, 4 x 0.12 s
-        {0, 11, 14400}, // shaker
-        {0, 12, 28800}, // tambourine
-        {0, 13, 14400}, // snap
+        { 2, 0, 105600 }, // 808 Kick, 2.2 s
+        { 0, 6, 86400 },  // Floor Tom, 4 x 0.45 s
+        { 0, 9, 144000 }, // Crash, 3 s
+        { 1, 1, 28800 },  // snare
+        { 2, 2, 33600 },  // clap
+        { 0, 5, 12000 },  // rim
+        { 2, 14, 38400 }, // cowbell
+        { 2, 15, 19200 }, // Punch Kick, 0.4 s
+        { 1, 15, 23040 }, // Woodblock tom, 4 x 0.12 s
+        { 0, 11, 14400 }, // shaker
+        { 0, 12, 28800 }, // tambourine
+        { 0, 13, 14400 }, // snap
     };
     for (const auto& c : cases)
         EXPECT_EQ (drumkits::render (c.kit, c.sound).getNumSamples(), c.samples)
@@ -149,7 +149,7 @@ TEST (DrumKitSynthesis, OutOfRangeKitsAndSoundsMapLikeTheTable)
     EXPECT_TRUE (identical (drumkits::render (7, 3), drumkits::render (0, 3)));
     EXPECT_TRUE (identical (drumkits::render (2, 20), drumkits::render (2, 15)));
     EXPECT_TRUE (identical (drumkits::render (0, -1), drumkits::render (0, 15)));
-    EXPECT_EQ (drumkits::kitNames(), juce::StringArray ({"Acoustic Kit", "Pop Kit", "Trap Kit"}));
+    EXPECT_EQ (drumkits::kitNames(), juce::StringArray ({ "Acoustic Kit", "Pop Kit", "Trap Kit" }));
 }
 
 TEST (DrumKitSynthesis, PitchedSoundsSettleOnTheirFrequencies)

@@ -47,10 +47,10 @@ TEST_F (DrumFixture, ParametersFollowThePadsInLayoutOrder)
         const char* text;
     };
     for (const auto& c :
-         {Case{"pad1Level", 0.8f, "80%"}, Case{"pad1Pan", 0.25f, "+25%"}, Case{"pad1Pan", -0.5f, "-50%"},
-          Case{"pad1Pan", 0.0f, "0%"}, Case{"pad1Tune", 3.0f, "+3 st"}, Case{"pad1Tune", -12.0f, "-12 st"},
-          Case{"pad1Decay", 0.05f, "5%"}, Case{"drumVolume", -6.0f, "-6.0 dB"},
-          Case{"drumMidiMode", 1.0f, "Split"}})
+         { Case{ "pad1Level", 0.8f, "80%" }, Case{ "pad1Pan", 0.25f, "+25%" },
+           Case{ "pad1Pan", -0.5f, "-50%" }, Case{ "pad1Pan", 0.0f, "0%" }, Case{ "pad1Tune", 3.0f, "+3 st" },
+           Case{ "pad1Tune", -12.0f, "-12 st" }, Case{ "pad1Decay", 0.05f, "5%" },
+           Case{ "drumVolume", -6.0f, "-6.0 dB" }, Case{ "drumMidiMode", 1.0f, "Split" } })
     {
         auto* p = host.parameters.getParameter (c.id);
         EXPECT_EQ (p->getText (p->convertTo0to1 (c.value), 100), c.text) << c.id;
@@ -71,10 +71,11 @@ TEST_F (DrumFixture, GainFollowsLevelVelocitySquaredPanAndVolume)
         float left, right;
     };
     const float s2 = std::sqrt (2.0f);
-    for (const auto& c : {Case{0.8f, 0.5f, 0.0f, 0.0f, 0.2f, 0.2f}, Case{1.0f, 1.0f, -1.0f, 0.0f, s2, 0.0f},
-                          Case{1.0f, 1.0f, 1.0f, 0.0f, 0.0f, s2},
-                          Case{1.0f, 0.5f, 0.0f, -6.0f, 0.25f * 0.501187f, 0.25f * 0.501187f},
-                          Case{1.0f, 1.0f, 0.0f, -48.0f, 0.00398107f, 0.00398107f}})
+    for (const auto& c :
+         { Case{ 0.8f, 0.5f, 0.0f, 0.0f, 0.2f, 0.2f }, Case{ 1.0f, 1.0f, -1.0f, 0.0f, s2, 0.0f },
+           Case{ 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, s2 },
+           Case{ 1.0f, 0.5f, 0.0f, -6.0f, 0.25f * 0.501187f, 0.25f * 0.501187f },
+           Case{ 1.0f, 1.0f, 0.0f, -48.0f, 0.00398107f, 0.00398107f } })
     {
         SCOPED_TRACE (testing::Message()
                       << "level " << c.level << " velocity " << c.velocity << " pan " << c.pan);
@@ -187,14 +188,14 @@ TEST_F (DrumFixture, TuneDecayAndSampleRateSetTheSoundingLength)
     };
     // A 4800-frame sample plays frames 0..4798 (the last frame is only an interpolation partner).
     for (const auto& c :
-         {Case{0, 1.0f, 48000.0, 4799}, Case{12, 1.0f, 48000.0, 2400}, Case{-12, 1.0f, 48000.0, 9598},
-          Case{0, 0.5f, 48000.0, 2400}, Case{0, 1.0f, 96000.0, 2400}, Case{0, 0.01f, 48000.0, 240}})
+         { Case{ 0, 1.0f, 48000.0, 4799 }, Case{ 12, 1.0f, 48000.0, 2400 }, Case{ -12, 1.0f, 48000.0, 9598 },
+           Case{ 0, 0.5f, 48000.0, 2400 }, Case{ 0, 1.0f, 96000.0, 2400 }, Case{ 0, 0.01f, 48000.0, 240 } })
     {
         SCOPED_TRACE (testing::Message()
                       << "tune " << c.tune << " decay " << c.decay << " rate " << c.sampleRate);
         drums->prepareToPlay (rate);
         drums->setPadSample (0, constantSample (4800, 0.5f, c.sampleRate));
-        setPad (0, "Tune", (float)c.tune);
+        setPad (0, "Tune", (float) c.tune);
         setPad (0, "Decay", c.decay);
 
         drums->startVoice (0, 1.0f, 0);
@@ -259,8 +260,8 @@ TEST_F (DrumFixture, DrumBusIsSoftClippedAboveZeroPointEight)
         float in, expected;
     };
     // Centred pad at full level: the bus carries the sample value itself.
-    for (const auto& c : {Case{0.5f, 0.5f}, Case{0.8f, 0.8f}, Case{1.0f, 0.952319f}, Case{2.0f, 0.9999975f},
-                          Case{-1.0f, -0.952319f}})
+    for (const auto& c : { Case{ 0.5f, 0.5f }, Case{ 0.8f, 0.8f }, Case{ 1.0f, 0.952319f },
+                           Case{ 2.0f, 0.9999975f }, Case{ -1.0f, -0.952319f } })
     {
         SCOPED_TRACE (c.in);
         drums->prepareToPlay (rate);
@@ -295,7 +296,7 @@ TEST_F (DrumFixture, RenderingAllocatesNothing)
     for (int block = 0; block < 200; ++block)
     {
         in.clear();
-        in.addEvent (juce::MidiMessage::noteOn (1, 36 + block % 20, (juce::uint8)100), block % 512);
+        in.addEvent (juce::MidiMessage::noteOn (1, 36 + block % 20, (juce::uint8) 100), block % 512);
         in.addEvent (juce::MidiMessage::noteOff (1, 36 + block % 20), (block + 50) % 512);
         drums->triggerPad (block % 16, 0.7f);
         bus.clear();
@@ -319,28 +320,28 @@ TEST_F (DrumFixture, MidiRoutingFollowsTheKeysPlayMode)
         int pad;       // pad started by the note-on, -1 for none
         bool passesOn; // note-on and note-off reach the synth
     };
-    for (const auto& c :
-         {Case{0, 36, -1, true}, Case{1, 35, -1, true}, Case{1, 36, 0, false}, Case{1, 51, 15, false},
-          Case{1, 52, -1, true}, Case{2, 60, -1, false}, Case{2, 40, 4, false}})
+    for (const auto& c : { Case{ 0, 36, -1, true }, Case{ 1, 35, -1, true }, Case{ 1, 36, 0, false },
+                           Case{ 1, 51, 15, false }, Case{ 1, 52, -1, true }, Case{ 2, 60, -1, false },
+                           Case{ 2, 40, 4, false } })
     {
         SCOPED_TRACE (testing::Message() << "mode " << c.mode << " note " << c.note);
-        set ("drumMidiMode", (float)c.mode);
+        set ("drumMidiMode", (float) c.mode);
         drums->prepareToPlay (rate);
 
         int countsBefore[16];
         for (int p = 0; p < 16; ++p)
-            countsBefore[p] = drums->triggerCounters[(size_t)p].load();
+            countsBefore[p] = drums->triggerCounters[(size_t) p].load();
 
         juce::MidiBuffer in, out;
-        in.addEvent (juce::MidiMessage::noteOn (1, c.note, (juce::uint8)127), 30);
-        in.addEvent (juce::MidiMessage::noteOn (1, c.note, (juce::uint8)0), 60); // note-off as velocity 0
+        in.addEvent (juce::MidiMessage::noteOn (1, c.note, (juce::uint8) 127), 30);
+        in.addEvent (juce::MidiMessage::noteOn (1, c.note, (juce::uint8) 0), 60); // note-off as velocity 0
         in.addEvent (juce::MidiMessage::noteOff (1, c.note), 70);
         in.addEvent (juce::MidiMessage::controllerEvent (1, 1, 64), 80);
         drums->routeMidi (in, out);
 
         EXPECT_EQ (out.getNumEvents(), c.passesOn ? 4 : 1);
         for (int p = 0; p < 16; ++p)
-            EXPECT_EQ (drums->triggerCounters[(size_t)p].load() - countsBefore[p], p == c.pad ? 1 : 0)
+            EXPECT_EQ (drums->triggerCounters[(size_t) p].load() - countsBefore[p], p == c.pad ? 1 : 0)
                 << "pad " << p;
         if (c.pad >= 0)
         {
@@ -366,7 +367,7 @@ TEST (DrumPeaks, BucketsHoldTheLargestMagnitudeOverAllChannels)
     // Fewer frames than buckets: bucket k looks at the one frame L * k / 64.
     juce::AudioBuffer<float> tiny (1, 10);
     for (int i = 0; i < 10; ++i)
-        tiny.setSample (0, i, (float)(i + 1) * 0.1f);
+        tiny.setSample (0, i, (float) (i + 1) * 0.1f);
     const auto tinyPeaks = DrumMachine::makePeaks (tiny);
     EXPECT_FLOAT_EQ (tinyPeaks[0], 0.1f);
     EXPECT_FLOAT_EQ (tinyPeaks[7], 0.2f); // 10 * 7 / 64 = 1

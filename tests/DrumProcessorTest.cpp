@@ -31,7 +31,7 @@ protected:
         h.set ("drumVolume", 0.0f);
     }
 
-    int count (int pad) { return h.processor.drums.triggerCounters[(size_t)pad].load(); }
+    int count (int pad) { return h.processor.drums.triggerCounters[(size_t) pad].load(); }
 
     ProcessorHarness h;
 };
@@ -42,14 +42,14 @@ TEST_F (DrumProcessor, SplitModeGivesNotes36To51ToThePads)
     h.set ("drumMidiMode", 1.0f);
 
     juce::MidiBuffer pads;
-    pads.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8)127), 100);
-    pads.addEvent (juce::MidiMessage::noteOn (1, 51, (juce::uint8)127), 700);
+    pads.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 127), 100);
+    pads.addEvent (juce::MidiMessage::noteOn (1, 51, (juce::uint8) 127), 700);
     pads.addEvent (juce::MidiMessage::noteOff (1, 36), 2000);
     pads.addEvent (juce::MidiMessage::noteOff (1, 51), 2000);
     const auto out = h.render (4096, pads);
 
     // Only the two clicks sound (level 0.8, velocity 1, click 0.5), at their event positions.
-    EXPECT_EQ (nonZero (out), (std::vector<int>{100, 700}));
+    EXPECT_EQ (nonZero (out), (std::vector<int>{ 100, 700 }));
     EXPECT_NEAR (out.getSample (0, 100), 0.4f, 1.0e-5f);
     EXPECT_EQ (count (0), 1);
     EXPECT_EQ (count (15), 1);
@@ -72,7 +72,7 @@ TEST_F (DrumProcessor, DrumsModeKeepsEveryNoteFromTheSynth)
     EXPECT_TRUE (nonZero (out).empty());
 
     const auto pad = h.render (4096, ProcessorHarness::note (40, 2000));
-    EXPECT_EQ (nonZero (pad), std::vector<int>{0});
+    EXPECT_EQ (nonZero (pad), std::vector<int>{ 0 });
     EXPECT_EQ (count (4), 1);
 }
 
@@ -91,8 +91,8 @@ TEST_F (DrumProcessor, PatternFollowsTheHostAndTheClampedTempo)
     };
     // 120 BPM: 6000 samples per step. Running on its own clock the pattern takes the tempo
     // clamped to 20..400 BPM: 10 BPM plays at 20, 500 at 400.
-    for (const auto& c : {Case{120.0, true, 6000}, Case{120.0, false, 6000}, Case{10.0, false, 36000},
-                          Case{500.0, false, 1800}})
+    for (const auto& c : { Case{ 120.0, true, 6000 }, Case{ 120.0, false, 6000 }, Case{ 10.0, false, 36000 },
+                           Case{ 500.0, false, 1800 } })
     {
         SCOPED_TRACE (testing::Message() << c.hostBpm << (c.hostPlaying ? " host" : " free"));
         h.playHead.bpm = c.hostBpm;
@@ -101,9 +101,9 @@ TEST_F (DrumProcessor, PatternFollowsTheHostAndTheClampedTempo)
         drums.playing = false;
         h.render (512); // a stopped block in between: the free-running clock restarts at 0
         h.playHead.playing = c.hostPlaying;
-        drums.playing = !c.hostPlaying;
+        drums.playing = ! c.hostPlaying;
         const auto out = h.render (c.stepSamples * 5);
-        EXPECT_EQ (nonZero (out), (std::vector<int>{0, 2 * c.stepSamples, 4 * c.stepSamples}));
+        EXPECT_EQ (nonZero (out), (std::vector<int>{ 0, 2 * c.stepSamples, 4 * c.stepSamples }));
     }
     drums.playing = false;
 
@@ -174,7 +174,7 @@ protected:
         juce::AudioBuffer<float> audio;
         if (reader != nullptr)
         {
-            audio.setSize ((int)reader->numChannels, (int)reader->lengthInSamples);
+            audio.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
             reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
         }
         return audio;
@@ -193,9 +193,9 @@ TEST_F (DrumRenderTool, GrooveAndPadSamplesPlayOnTheGrid)
                           "3 Clap: ..X.......2.....\n");
 
     juce::String output;
-    ASSERT_EQ (run ({"--midi", "@silence.mid", "--out", "@out.wav", "--seconds", "2", "--host-stopped",
-                     "--drums-play", "--groove", "@groove.txt", "--sample", "1=@click.wav", "--sample",
-                     "3=@click.wav", "--set", "drumVolume=0", "--quiet"},
+    ASSERT_EQ (run ({ "--midi", "@silence.mid", "--out", "@out.wav", "--seconds", "2", "--host-stopped",
+                      "--drums-play", "--groove", "@groove.txt", "--sample", "1=@click.wav", "--sample",
+                      "3=@click.wav", "--set", "drumVolume=0", "--quiet" },
                     output),
                0)
         << output;
@@ -204,9 +204,10 @@ TEST_F (DrumRenderTool, GrooveAndPadSamplesPlayOnTheGrid)
     ASSERT_EQ (audio.getNumSamples(), 96000);
     const auto kick = 0.5f * 0.8f * std::pow (100.0f / 127.0f, 2.0f);
     const auto accent = 0.5f * 0.8f * std::pow (120.0f / 127.0f, 2.0f);
-    const std::vector<std::pair<int, float>> expected{{0, kick},     {12000, accent}, {24000, kick},
-                                                      {48000, kick}, {60000, kick},   {63000, kick * 0.64f},
-                                                      {72000, kick}};
+    const std::vector<std::pair<int, float>> expected{ { 0, kick },     { 12000, accent },
+                                                       { 24000, kick }, { 48000, kick },
+                                                       { 60000, kick }, { 63000, kick * 0.64f },
+                                                       { 72000, kick } };
     const auto hits = nonZero (audio);
     ASSERT_EQ (hits.size(), expected.size());
     for (size_t i = 0; i < hits.size(); ++i)
@@ -230,16 +231,17 @@ TEST_F (DrumRenderTool, BadDrumOptionsAreRefusedWithAClearMessage)
         const char* message;
     };
     for (const auto& c :
-         {Case{{"--groove", "@bad.txt"}, "bad.txt line 2"},
-          Case{{"--groove", "@short.txt"}, "short.txt line 1"},
-          Case{{"--groove", "@nopad.txt"}, "nopad.txt line 1"},
-          Case{{"--groove", "@twice.txt"}, "twice.txt line 2"},
-          Case{{"--groove", "@missing.txt"}, "--groove"}, Case{{"--sample", "3=@groove-less.wav"}, "pad 3"},
-          Case{{"--sample", "17=@click.wav"}, "--sample pad"}, Case{{"--drum-mode", "Keys"}, "--drum-mode"},
-          Case{{"--kit", "3"}, "--kit"}})
+         { Case{ { "--groove", "@bad.txt" }, "bad.txt line 2" },
+           Case{ { "--groove", "@short.txt" }, "short.txt line 1" },
+           Case{ { "--groove", "@nopad.txt" }, "nopad.txt line 1" },
+           Case{ { "--groove", "@twice.txt" }, "twice.txt line 2" },
+           Case{ { "--groove", "@missing.txt" }, "--groove" },
+           Case{ { "--sample", "3=@groove-less.wav" }, "pad 3" },
+           Case{ { "--sample", "17=@click.wav" }, "--sample pad" },
+           Case{ { "--drum-mode", "Keys" }, "--drum-mode" }, Case{ { "--kit", "3" }, "--kit" } })
     {
         SCOPED_TRACE (c.args.joinIntoString (" "));
-        juce::StringArray args{"--midi", "@silence.mid", "--out", "@out.wav", "--quiet"};
+        juce::StringArray args{ "--midi", "@silence.mid", "--out", "@out.wav", "--quiet" };
         args.addArray (c.args);
         juce::String output;
         EXPECT_EQ (run (args, output), 2);
@@ -268,7 +270,7 @@ TEST_F (DrumProcessor, DrumStagesAllocateNothingInTheCallback)
     for (int i = 0; i < 400; ++i)
     {
         midi.clear();
-        midi.addEvent (juce::MidiMessage::noteOn (1, 30 + i % 30, (juce::uint8)100), i % 512);
+        midi.addEvent (juce::MidiMessage::noteOn (1, 30 + i % 30, (juce::uint8) 100), i % 512);
         midi.addEvent (juce::MidiMessage::noteOff (1, 30 + (i + 7) % 30), (i * 3) % 512);
         drums.triggerPad (i % 16, 0.6f);
         if (i == 200)

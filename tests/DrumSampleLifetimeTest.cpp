@@ -17,7 +17,7 @@ TEST (DrumSampleLifetime, ReplacedSampleIsNeverFreedByTheAudioCallback)
     ASSERT_GT (drums.getNumActiveVoices(), 0);
 
     drums.setBuiltinSound (0, 1, 5); // replace pad 1 while its voice sounds
-    h.render (48000 * 4);           // the old voice plays out and ends in the callback
+    h.render (48000 * 4);            // the old voice plays out and ends in the callback
     ASSERT_EQ (drums.getNumActiveVoices(), 0);
     EXPECT_FALSE (original.expired()) << "the audio thread dropped the last reference";
 

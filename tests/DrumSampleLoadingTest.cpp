@@ -27,7 +27,7 @@ protected:
         auto stream = std::make_unique<juce::FileOutputStream> (file);
         EXPECT_TRUE (stream->openedOk());
         std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (
-            stream.get(), sampleRate, (unsigned int)audio.getNumChannels(), bits, {}, 0));
+            stream.get(), sampleRate, (unsigned int) audio.getNumChannels(), bits, {}, 0));
         EXPECT_NE (writer, nullptr) << name;
         if (writer == nullptr)
             return file;
@@ -46,7 +46,7 @@ protected:
         for (int c = 0; c < channels; ++c)
             for (int i = 0; i < length; ++i)
                 b.setSample (
-                    c, i, amplitude * (float)std::sin (juce::MathConstants<double>::twoPi * hz * i / rate));
+                    c, i, amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * hz * i / rate));
         return b;
     }
 
@@ -67,8 +67,8 @@ TEST_F (DrumSampleLoading, ReadsEveryFormatThisBuildHas)
         const char* name;
         float peakTolerance;
     };
-    for (const auto& c : {Case{&wav, "Tone.wav", 1.0e-3f}, Case{&aiff, "Tone.aiff", 1.0e-3f},
-                          Case{&flac, "Tone.flac", 1.0e-3f}, Case{&ogg, "Tone.ogg", 0.05f}})
+    for (const auto& c : { Case{ &wav, "Tone.wav", 1.0e-3f }, Case{ &aiff, "Tone.aiff", 1.0e-3f },
+                           Case{ &flac, "Tone.flac", 1.0e-3f }, Case{ &ogg, "Tone.ogg", 0.05f } })
     {
         SCOPED_TRACE (c.name);
         const auto file = write (*c.format, c.name, sine (2, 4410, 441.0, 44100.0), 44100.0);
@@ -105,7 +105,7 @@ TEST_F (DrumSampleLoading, KeepsTheFirstTwentySecondsAndTheFirstTwoChannels)
     // Six channels holding 0.1 .. 0.6: channels one and two are kept.
     juce::AudioBuffer<float> six (6, 1000);
     for (int c = 0; c < 6; ++c)
-        juce::FloatVectorOperations::fill (six.getWritePointer (c), 0.1f * (float)(c + 1), 1000);
+        juce::FloatVectorOperations::fill (six.getWritePointer (c), 0.1f * (float) (c + 1), 1000);
     ASSERT_TRUE (drums->loadSample (1, write (wav, "Six.wav", six, 48000.0, 24)));
     const auto s = drums->getPadSample (1);
     ASSERT_EQ (s->buffer.getNumChannels(), 2);
@@ -145,10 +145,10 @@ TEST_F (DrumSampleLoading, PadNumberPrefixIsDroppedFromTheName)
         const char* file;
         const char* name;
     };
-    for (const auto& c :
-         {Case{"01 - Kick.wav", "Kick"}, Case{"16 - 01 - Snare.wav", "01 - Snare"},
-          Case{"1 - Kick.wav", "1 - Kick"}, Case{"01 -Kick.wav", "01 -Kick"}, Case{"01 - .wav", "01 - "},
-          Case{"ab - Kick.wav", "ab - Kick"}, Case{"Snare 2.wav", "Snare 2"}})
+    for (const auto& c : { Case{ "01 - Kick.wav", "Kick" }, Case{ "16 - 01 - Snare.wav", "01 - Snare" },
+                           Case{ "1 - Kick.wav", "1 - Kick" }, Case{ "01 -Kick.wav", "01 -Kick" },
+                           Case{ "01 - .wav", "01 - " }, Case{ "ab - Kick.wav", "ab - Kick" },
+                           Case{ "Snare 2.wav", "Snare 2" } })
     {
         ASSERT_TRUE (drums->loadSample (2, write (wav, c.file, dc, 48000.0)));
         EXPECT_EQ (drums->getPadName (2), c.name) << c.file;
@@ -173,7 +173,7 @@ TEST_F (DrumSampleLoading, UnreadableFilesLeaveThePadAsItWas)
         truncated.replaceWithData (whole.getData(), 30); // header cut short
     }
 
-    for (const auto& file : {garbage, text, empty, truncated, folder.getChildFile ("Missing.wav"), folder})
+    for (const auto& file : { garbage, text, empty, truncated, folder.getChildFile ("Missing.wav"), folder })
     {
         SCOPED_TRACE (file.getFileName());
         const auto revision = drums->revision.load();

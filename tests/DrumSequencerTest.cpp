@@ -43,7 +43,7 @@ TEST_F (DrumSequencer, StepsFireOnTheirSampleInAnyBlockSize)
     for (int s = 0; s < 16; ++s)
         hit (0, s);
 
-    for (const int blockSize : {1, 64, 480, 512, 1000, 4096, 6000, 6001, 13000})
+    for (const int blockSize : { 1, 64, 480, 512, 1000, 4096, 6000, 6001, 13000 })
     {
         SCOPED_TRACE (blockSize);
         drums->prepareToPlay (rate);
@@ -77,14 +77,14 @@ TEST_F (DrumSequencer, FullSwingDelaysOddStepsByAThirtySecond)
     set ("drumSwing", 1.0f);
     drums->playing = true;
 
-    for (const int blockSize : {512, 2999, 3001})
+    for (const int blockSize : { 512, 2999, 3001 })
     {
         SCOPED_TRACE (blockSize);
         drums->playing = false;
         runPattern (blockSize, blockSize);
         drums->playing = true;
         const auto out = runPattern (8 * step, blockSize);
-        EXPECT_EQ (spikeTimes (out), (std::vector<int>{0, 9000, 12000, 21000, 24000, 33000, 36000, 45000}));
+        EXPECT_EQ (spikeTimes (out), (std::vector<int>{ 0, 9000, 12000, 21000, 24000, 33000, 36000, 45000 }));
     }
 }
 
@@ -100,13 +100,13 @@ TEST_F (DrumSequencer, RollsRepeatWithinTheStepAtReducedVelocity)
     const float v100 = 100.0f / 127.0f;
     // Velocity squared per hit.
     const std::vector<std::pair<int, float>> expected{
-        {0, 1.0f},
-        {1500, 0.64f},
-        {3000, 0.64f},
-        {4500, 0.64f}, // a sixty-fourth apart
-        {24000, 1.0f}, // single hit
-        {48000, v100 * v100},
-        {51000, 0.64f * v100 * v100},
+        { 0, 1.0f },
+        { 1500, 0.64f },
+        { 3000, 0.64f },
+        { 4500, 0.64f }, // a sixty-fourth apart
+        { 24000, 1.0f }, // single hit
+        { 48000, v100 * v100 },
+        { 51000, 0.64f * v100 * v100 },
     };
     ASSERT_EQ (hits.size(), expected.size());
     for (size_t i = 0; i < hits.size(); ++i)
@@ -123,7 +123,7 @@ TEST_F (DrumSequencer, RollOfTheLastStepWrapsIntoTheNextBar)
     drums->playing = true;
 
     const auto out = runPattern (17 * step, 4096);
-    EXPECT_EQ (spikeTimes (out), (std::vector<int>{15 * step, 15 * step + 3000}));
+    EXPECT_EQ (spikeTimes (out), (std::vector<int>{ 15 * step, 15 * step + 3000 }));
 }
 
 TEST_F (DrumSequencer, HostTimelineSetsTheStepAndBarsWrap)
@@ -139,8 +139,8 @@ TEST_F (DrumSequencer, HostTimelineSetsTheStepAndBarsWrap)
         int expectedPad;
     };
     // Beat 4 is host step 16: with one bar that is pattern step 0 again, with two bars step 16.
-    for (const auto& c : {Case{1, 4.0, 0, 0}, Case{2, 4.0, 16, 1}, Case{2, 12.0, 16, 1}, Case{1, 12.0, 0, 0},
-                          Case{2, 8.0, 0, 0}})
+    for (const auto& c : { Case{ 1, 4.0, 0, 0 }, Case{ 2, 4.0, 16, 1 }, Case{ 2, 12.0, 16, 1 },
+                           Case{ 1, 12.0, 0, 0 }, Case{ 2, 8.0, 0, 0 } })
     {
         SCOPED_TRACE (testing::Message() << c.bars << " bars at beat " << c.beat);
         drums->prepareToPlay (rate);
@@ -149,7 +149,7 @@ TEST_F (DrumSequencer, HostTimelineSetsTheStepAndBarsWrap)
 
         const auto out = runPattern (512, 512, 120.0, true, c.beat);
         EXPECT_EQ (drums->currentStep.load(), c.expectedStep);
-        EXPECT_EQ (spikeTimes (out), std::vector<int>{0});
+        EXPECT_EQ (spikeTimes (out), std::vector<int>{ 0 });
         EXPECT_EQ (drums->triggerCounters[0].load() - before0, c.expectedPad == 0 ? 1 : 0);
         EXPECT_EQ (drums->triggerCounters[1].load() - before1, c.expectedPad == 1 ? 1 : 0);
     }
@@ -163,11 +163,11 @@ TEST_F (DrumSequencer, HostPositionInsideAStepPlacesTheHitAtItsOffset)
     hit (0, 1);
     // Beat 0.2 at 120 BPM: step 1 (beat 0.25) is 0.05 beat = 1200 samples in.
     const auto out = runPattern (2048, 512, 120.0, true, 0.2);
-    EXPECT_EQ (spikeTimes (out), std::vector<int>{1200});
+    EXPECT_EQ (spikeTimes (out), std::vector<int>{ 1200 });
 
     // Tempo scales it: at 60 BPM the same 0.05 beat is 2400 samples.
     const auto slow = runPattern (4096, 1024, 60.0, true, 0.2);
-    EXPECT_EQ (spikeTimes (slow), std::vector<int>{2400});
+    EXPECT_EQ (spikeTimes (slow), std::vector<int>{ 2400 });
 }
 
 TEST_F (DrumSequencer, PlaySwitchRestartsAtStepZero)
@@ -186,12 +186,12 @@ TEST_F (DrumSequencer, PlaySwitchRestartsAtStepZero)
 
     drums->playing = true;
     auto out = runPattern (6500, 500);
-    EXPECT_EQ (spikeTimes (out), (std::vector<int>{0, 6000}));
+    EXPECT_EQ (spikeTimes (out), (std::vector<int>{ 0, 6000 }));
 
     // After the host has played, a stopped host with the switch on starts again from 0.
     runPattern (5000, 500, 120.0, true, 37.3);
     out = runPattern (6500, 500);
-    EXPECT_EQ (spikeTimes (out), (std::vector<int>{0, 6000}));
+    EXPECT_EQ (spikeTimes (out), (std::vector<int>{ 0, 6000 }));
 }
 
 TEST_F (DrumSequencer, SyncOffSilencesThePatternWhileTheHostPlays)

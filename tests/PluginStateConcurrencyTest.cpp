@@ -24,12 +24,12 @@ TEST_F (PluginStateConcurrency, RestoreWhileTheAudioThreadPlays)
     makeRich (a, wav, 1);
     makeRich (b, {}, 2);
     b.drums.loadKit (0);
-    for (auto* p : {&a, &b})
+    for (auto* p : { &a, &b })
     {
         setPlain (*p, "drumVolume", 0.0f);
         setPlain (*p, "volume", -6.0f);
     }
-    const juce::MemoryBlock states[] = {save (a), save (b)};
+    const juce::MemoryBlock states[] = { save (a), save (b) };
 
     VelmoraProcessor p;
     constexpr int blockSize = 128;
@@ -37,27 +37,27 @@ TEST_F (PluginStateConcurrency, RestoreWhileTheAudioThreadPlays)
     p.prepareToPlay (48000.0, blockSize);
     p.drums.playing = true;
 
-    std::atomic<bool> stop{false};
-    std::atomic<int> blocks{0};
-    std::atomic<bool> finite{true};
+    std::atomic<bool> stop{ false };
+    std::atomic<int> blocks{ 0 };
+    std::atomic<bool> finite{ true };
 
     std::thread audio (
         [&]
         {
             juce::AudioBuffer<float> buffer (2, blockSize);
             juce::MidiBuffer midi;
-            for (int n = 0; !stop.load(); ++n)
+            for (int n = 0; ! stop.load(); ++n)
             {
                 midi.clear();
                 if (n % 50 == 0)
-                    midi.addEvent (juce::MidiMessage::noteOn (1, 48 + n % 24, (juce::uint8)100), 0);
+                    midi.addEvent (juce::MidiMessage::noteOn (1, 48 + n % 24, (juce::uint8) 100), 0);
                 if (n % 50 == 25)
                     midi.addEvent (juce::MidiMessage::allNotesOff (1), 0);
                 buffer.clear();
                 p.processBlock (buffer, midi);
                 for (int c = 0; c < 2; ++c)
                     for (int i = 0; i < blockSize; ++i)
-                        if (!std::isfinite (buffer.getSample (c, i)))
+                        if (! std::isfinite (buffer.getSample (c, i)))
                             finite = false;
                 ++blocks;
             }
@@ -67,7 +67,7 @@ TEST_F (PluginStateConcurrency, RestoreWhileTheAudioThreadPlays)
     for (int i = 0; i < restores; ++i)
     {
         const auto& state = states[i % 2];
-        p.setStateInformation (state.getData(), (int)state.getSize());
+        p.setStateInformation (state.getData(), (int) state.getSize());
 
         // Let the audio thread run a few blocks on each state, and read it back meanwhile.
         const int target = blocks.load() + 4;

@@ -66,9 +66,9 @@ struct Mutator
         case 0:
             return flipBytes (valid);
         case 1:
-            return juce::MemoryBlock (valid.getData(), (size_t)random.nextInt ((int)valid.getSize()));
+            return juce::MemoryBlock (valid.getData(), (size_t) random.nextInt ((int) valid.getSize()));
         case 2:
-            return withLength (valid, (juce::uint32)random.nextInt());
+            return withLength (valid, (juce::uint32) random.nextInt());
         case 3:
             return randomBlock (random.nextBool());
         case 4:
@@ -82,7 +82,7 @@ struct Mutator
     {
         auto* bytes = static_cast<juce::uint8*> (block.getData());
         for (int n = 1 + random.nextInt (8); --n >= 0;)
-            bytes[random.nextInt ((int)block.getSize())] = (juce::uint8)random.nextInt (256);
+            bytes[random.nextInt ((int) block.getSize())] = (juce::uint8) random.nextInt (256);
         return block;
     }
 
@@ -95,7 +95,7 @@ struct Mutator
 
     juce::MemoryBlock randomBlock (bool withMagic)
     {
-        juce::MemoryBlock block ((size_t)random.nextInt (20000));
+        juce::MemoryBlock block ((size_t) random.nextInt (20000));
         random.fillBitsRandomly (block.getData(), block.getSize());
         if (withMagic && block.getSize() >= 8)
             std::memcpy (block.getData(), "VC2!", 4);
@@ -105,12 +105,12 @@ struct Mutator
     /** Random bytes inserted into the text, or a huge tail. */
     juce::MemoryBlock grown (const juce::MemoryBlock& valid)
     {
-        juce::MemoryBlock extra ((size_t)random.nextInt (random.nextBool() ? 64 : 200000));
+        juce::MemoryBlock extra ((size_t) random.nextInt (random.nextBool() ? 64 : 200000));
         random.fillBitsRandomly (extra.getData(), extra.getSize());
         juce::MemoryBlock block (valid);
         block.insert (extra.getData(), extra.getSize(),
-                      8 + (size_t)random.nextInt ((int)valid.getSize() - 8));
-        return random.nextBool() ? withLength (block, (juce::uint32)block.getSize() - 9) : block;
+                      8 + (size_t) random.nextInt ((int) valid.getSize() - 8));
+        return random.nextBool() ? withLength (block, (juce::uint32) block.getSize() - 9) : block;
     }
 
     /** Well-formed XML with odd content: values replaced or removed, elements copied, dropped or
@@ -166,7 +166,7 @@ struct Mutator
     {
         if (random.nextInt (10) == 0)
             return juce::String::repeatedString ("9", random.nextInt (5000));
-        return juce::String::fromUTF8 (oddValues[random.nextInt ((int)std::size (oddValues))]);
+        return juce::String::fromUTF8 (oddValues[random.nextInt ((int) std::size (oddValues))]);
     }
 
     juce::Random random;
@@ -183,7 +183,7 @@ void expectSane (VelmoraProcessor& p)
     ASSERT_GE (p.drums.getBars(), 1);
     ASSERT_LE (p.drums.getBars(), 8);
     ASSERT_GE (p.presetIndex.load(), -1);
-    ASSERT_LT (p.presetIndex.load(), (int)factoryPresets().size());
+    ASSERT_LT (p.presetIndex.load(), (int) factoryPresets().size());
     ASSERT_TRUE (std::isfinite (p.editorScale));
     ASSERT_FALSE (p.parameters.state.getChildWithName ("DRUMS").isValid());
     for (int pad = 0; pad < DrumMachine::numPads; ++pad)
@@ -198,8 +198,8 @@ bool renderIsFinite (VelmoraProcessor& p)
 {
     juce::AudioBuffer<float> block (2, 512);
     juce::MidiBuffer midi;
-    midi.addEvent (juce::MidiMessage::noteOn (1, 48, (juce::uint8)110), 0);
-    midi.addEvent (juce::MidiMessage::noteOn (1, 38, (juce::uint8)110), 7);
+    midi.addEvent (juce::MidiMessage::noteOn (1, 48, (juce::uint8) 110), 0);
+    midi.addEvent (juce::MidiMessage::noteOn (1, 38, (juce::uint8) 110), 7);
     for (int i = 0; i < 8; ++i)
     {
         block.clear();
@@ -207,7 +207,7 @@ bool renderIsFinite (VelmoraProcessor& p)
         midi.clear();
         for (int c = 0; c < 2; ++c)
             for (int s = 0; s < block.getNumSamples(); ++s)
-                if (!std::isfinite (block.getSample (c, s)))
+                if (! std::isfinite (block.getSample (c, s)))
                     return false;
     }
     return true;
@@ -234,7 +234,7 @@ TEST_F (PluginStateFuzz, MutatedStatesNeverHurtTheInstance)
     for (int i = 0; i < 3000; ++i)
     {
         const auto block = mutate (valid);
-        if (pluginstate::restore (p, block.getData(), (int)block.getSize()))
+        if (pluginstate::restore (p, block.getData(), (int) block.getSize()))
         {
             ++restored;
             before = save (p);
@@ -255,7 +255,7 @@ TEST_F (PluginStateFuzz, MutatedStatesNeverHurtTheInstance)
     // Both outcomes were exercised, and the instance still takes a good state exactly.
     EXPECT_GT (restored, 300);
     EXPECT_GT (refused, 300);
-    p.setStateInformation (valid.getData(), (int)valid.getSize());
+    p.setStateInformation (valid.getData(), (int) valid.getSize());
     EXPECT_EQ (save (p), valid);
     EXPECT_TRUE (renderIsFinite (p));
 }
@@ -280,10 +280,10 @@ TEST_F (PluginStateFuzz, HostileXmlIsRefused)
         p.presetName = "Kept";
         juce::MemoryOutputStream out;
         out.writeInt (0x21324356);
-        out.writeInt ((int)text.size());
+        out.writeInt ((int) text.size());
         out.write (text.data(), text.size());
         out.writeByte (0);
-        EXPECT_FALSE (pluginstate::restore (p, out.getData(), (int)out.getDataSize()));
+        EXPECT_FALSE (pluginstate::restore (p, out.getData(), (int) out.getDataSize()));
         EXPECT_EQ (p.presetName, "Kept");
     }
 
@@ -291,6 +291,6 @@ TEST_F (PluginStateFuzz, HostileXmlIsRefused)
     VelmoraProcessor p;
     const auto fine = wrapText ("<?xml version=\"1.0\"?><!-- <A><A> --><PARAMS presetName=\"a/>b<!x>\">"
                                 "<X><![CDATA[<<<]]></X></PARAMS>");
-    EXPECT_TRUE (pluginstate::restore (p, fine.getData(), (int)fine.getSize()));
+    EXPECT_TRUE (pluginstate::restore (p, fine.getData(), (int) fine.getSize()));
     EXPECT_EQ (p.presetName, "a/>b<!x>");
 }

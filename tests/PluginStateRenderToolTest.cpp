@@ -21,11 +21,11 @@ Run render (juce::StringArray args)
     args.add ("--quiet");
     juce::ChildProcess process;
     Run result;
-    if (!process.start (args))
+    if (! process.start (args))
         return result;
     result.output = process.readAllProcessOutput();
     process.waitForProcessToFinish (120000);
-    result.exitCode = (int)process.getExitCode();
+    result.exitCode = (int) process.getExitCode();
     return result;
 }
 
@@ -44,7 +44,7 @@ struct PluginStateRenderTool : StateFixture
 
 TEST_F (PluginStateRenderTool, SavedStateRestoresTheSoundAndSavesAgainUnchanged)
 {
-    const juce::StringArray common{"--demo", "--seconds", "2", "--seed", "5", "--drums-play"};
+    const juce::StringArray common{ "--demo", "--seconds", "2", "--seed", "5", "--drums-play" };
 
     folder.getChildFile ("groove.txt")
         .replaceWithText ("1 Kick: x...x...x...X... | x...x...x...2...\n"
@@ -53,15 +53,15 @@ TEST_F (PluginStateRenderTool, SavedStateRestoresTheSoundAndSavesAgainUnchanged)
     writeWav (folder.getChildFile ("clap.wav"), 1200.0);
 
     auto first = common;
-    first.addArray ({"--out", path ("a.wav"), "--kit", "1", "--groove", path ("groove.txt"), "--sample",
-                     "3=" + path ("clap.wav"), "--set", "cutoff=900", "--set", "drumSwing=0.3",
-                     "--save-state", path ("a.state")});
+    first.addArray ({ "--out", path ("a.wav"), "--kit", "1", "--groove", path ("groove.txt"), "--sample",
+                      "3=" + path ("clap.wav"), "--set", "cutoff=900", "--set", "drumSwing=0.3",
+                      "--save-state", path ("a.state") });
     const auto made = render (first);
     ASSERT_EQ (made.exitCode, 0) << made.output;
 
     auto second = common;
     second.addArray (
-        {"--out", path ("b.wav"), "--state", path ("a.state"), "--save-state", path ("b.state")});
+        { "--out", path ("b.wav"), "--state", path ("a.state"), "--save-state", path ("b.state") });
     const auto restored = render (second);
     ASSERT_EQ (restored.exitCode, 0) << restored.output;
 
@@ -71,7 +71,7 @@ TEST_F (PluginStateRenderTool, SavedStateRestoresTheSoundAndSavesAgainUnchanged)
     // The file is the plug-in's own state: an instance takes it as a host would.
     VelmoraProcessor p;
     const auto state = read ("a.state");
-    p.setStateInformation (state.getData(), (int)state.getSize());
+    p.setStateInformation (state.getData(), (int) state.getSize());
     EXPECT_EQ (p.drums.currentKitIndex, 1);
     EXPECT_EQ (p.drums.currentKitName, drumkits::kitNames()[1]);
     EXPECT_NEAR (p.parameters.getRawParameterValue ("cutoff")->load(), 900.0f, 0.01f);
@@ -94,18 +94,18 @@ TEST_F (PluginStateRenderTool, UnusableStateOrTargetFailsBeforeRendering)
     folder.getChildFile ("dir").createDirectory();
 
     const std::pair<juce::StringArray, const char*> cases[] = {
-        {{"--state", path ("missing.state")}, "--state: cannot read"},
-        {{"--state", path ("dir")}, "--state: cannot read"},
-        {{"--state", path ("junk.state")}, "is not a Velmora plug-in state"},
-        {{"--state", path ("half.state")}, "is not a Velmora plug-in state"},
-        {{"--save-state", path ("dir")}, "is a folder"},
-        {{"--save-state", path ("nowhere/x.state")}, "does not exist"},
+        { { "--state", path ("missing.state") }, "--state: cannot read" },
+        { { "--state", path ("dir") }, "--state: cannot read" },
+        { { "--state", path ("junk.state") }, "is not a Velmora plug-in state" },
+        { { "--state", path ("half.state") }, "is not a Velmora plug-in state" },
+        { { "--save-state", path ("dir") }, "is a folder" },
+        { { "--save-state", path ("nowhere/x.state") }, "does not exist" },
     };
 
     for (const auto& [extra, message] : cases)
     {
         auto args = extra;
-        args.addArray ({"--demo", "--seconds", "1", "--out", path ("out.wav")});
+        args.addArray ({ "--demo", "--seconds", "1", "--out", path ("out.wav") });
         const auto result = render (args);
         EXPECT_EQ (result.exitCode, 2) << args.joinIntoString (" ");
         EXPECT_TRUE (result.output.startsWith ("velmora-render: ")) << result.output;

@@ -17,7 +17,7 @@ struct PluginStateTest : StateFixture
 
 juce::String textOf (const juce::MemoryBlock& state)
 {
-    return juce::String::fromUTF8 (static_cast<const char*> (state.getData()) + 8, (int)state.getSize() - 9);
+    return juce::String::fromUTF8 (static_cast<const char*> (state.getData()) + 8, (int) state.getSize() - 9);
 }
 } // namespace
 
@@ -29,26 +29,26 @@ TEST_F (PluginStateTest, WrapperAndXmlLayout)
 
     ASSERT_GE (state.getSize(), 9u);
     const auto* bytes = static_cast<const juce::uint8*> (state.getData());
-    EXPECT_EQ (juce::String::fromUTF8 ((const char*)bytes, 4), "VC2!");
-    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes + 4), (juce::uint32)state.getSize() - 9);
+    EXPECT_EQ (juce::String::fromUTF8 ((const char*) bytes, 4), "VC2!");
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes + 4), (juce::uint32) state.getSize() - 9);
     EXPECT_EQ (bytes[state.getSize() - 1], 0);
 
     const auto text = textOf (state);
     EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <PARAMS "))
         << text.substring (0, 80);
     EXPECT_FALSE (text.containsAnyOf ("\r\n"));
-    EXPECT_EQ (text.length(), (int)state.getSize() - 9) << "no zero byte inside the text";
+    EXPECT_EQ (text.length(), (int) state.getSize() - 9) << "no zero byte inside the text";
 
     const auto xml = unwrap (state);
     ASSERT_NE (xml, nullptr);
     ASSERT_EQ (xml->getNumAttributes(), 4);
-    const char* rootAttributes[] = {"presetName", "presetCategory", "presetIndex", "editorScale"};
+    const char* rootAttributes[] = { "presetName", "presetCategory", "presetIndex", "editorScale" };
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ (xml->getAttributeName (i), rootAttributes[i]);
     EXPECT_EQ (xml->getStringAttribute ("presetName"), factoryPresets().front().name);
     EXPECT_EQ (xml->getStringAttribute ("presetCategory"), factoryPresets().front().category);
     EXPECT_EQ (xml->getStringAttribute ("presetIndex"), "0");
-    EXPECT_FLOAT_EQ ((float)xml->getDoubleAttribute ("editorScale"), 0.85f);
+    EXPECT_FLOAT_EQ ((float) xml->getDoubleAttribute ("editorScale"), 0.85f);
 
     // One PARAM per parameter, plain units, then DRUMS last.
     const auto& parameters = source.getParameters();
@@ -60,14 +60,15 @@ TEST_F (PluginStateTest, WrapperAndXmlLayout)
         auto* child = xml->getChildByAttribute ("id", parameter->getParameterID());
         ASSERT_NE (child, nullptr) << parameter->getParameterID();
         EXPECT_TRUE (child->hasTagName ("PARAM"));
-        EXPECT_FLOAT_EQ ((float)child->getDoubleAttribute ("value"),
+        EXPECT_FLOAT_EQ ((float) child->getDoubleAttribute ("value"),
                          parameter->convertFrom0to1 (parameter->getValue()));
     }
-    EXPECT_FLOAT_EQ ((float) xml->getChildByAttribute ("id", "cutoff")->getDoubleAttribute ("value"), 6000.0f);
+    EXPECT_FLOAT_EQ ((float) xml->getChildByAttribute ("id", "cutoff")->getDoubleAttribute ("value"),
+                     6000.0f);
 
     const auto* drums = xml->getChildElement (xml->getNumChildElements() - 1);
     ASSERT_TRUE (drums->hasTagName ("DRUMS"));
-    juce::StringArray expected{"kit", "kitName", "bars", "pattern"};
+    juce::StringArray expected{ "kit", "kitName", "bars", "pattern" };
     for (int pad = 0; pad < 16; ++pad)
         expected.add ("builtin" + juce::String (pad));
     ASSERT_EQ (drums->getNumAttributes(), expected.size());
@@ -126,7 +127,7 @@ TEST_F (PluginStateTest, RoundTripRestoresEverythingAndSavesTheSameBytes)
 
     const int serial = target.presetSerial.load();
     const int revision = target.drums.revision.load();
-    target.setStateInformation (first.getData(), (int)first.getSize());
+    target.setStateInformation (first.getData(), (int) first.getSize());
 
     for (auto* p : source.getParameters())
     {
@@ -148,8 +149,8 @@ TEST_F (PluginStateTest, RoundTripRestoresEverythingAndSavesTheSameBytes)
     EXPECT_EQ (target.drums.currentKitIndex, -1);
     EXPECT_EQ (target.drums.currentKitName, "Garage & Tape");
     EXPECT_EQ (target.drums.getBars(), 5);
-    for (int i = 0; i < (int)source.drums.pattern.size(); ++i)
-        ASSERT_EQ (target.drums.pattern[(size_t)i].load(), source.drums.pattern[(size_t)i].load())
+    for (int i = 0; i < (int) source.drums.pattern.size(); ++i)
+        ASSERT_EQ (target.drums.pattern[(size_t) i].load(), source.drums.pattern[(size_t) i].load())
             << "cell " << i;
 
     for (int pad = 0; pad < DrumMachine::numPads; ++pad)
@@ -166,7 +167,7 @@ TEST_F (PluginStateTest, RoundTripRestoresEverythingAndSavesTheSameBytes)
         ASSERT_EQ (a->buffer.getNumSamples(), b->buffer.getNumSamples()) << "pad " << pad;
         for (int c = 0; c < a->buffer.getNumChannels(); ++c)
             EXPECT_EQ (0, std::memcmp (a->buffer.getReadPointer (c), b->buffer.getReadPointer (c),
-                                       sizeof (float) * (size_t)a->buffer.getNumSamples()))
+                                       sizeof (float) * (size_t) a->buffer.getNumSamples()))
                 << "pad " << pad;
     }
 
@@ -188,7 +189,7 @@ TEST_F (PluginStateTest, RestoredInstancePlaysLikeTheOriginal)
     for (int pad = 1; pad <= 16; ++pad)
         setPlain (source, "pad" + juce::String (pad) + "Mute", 0.0f);
     const auto state = save (source);
-    target.setStateInformation (state.getData(), (int)state.getSize());
+    target.setStateInformation (state.getData(), (int) state.getSize());
 
     const auto a = renderWithDrums (source);
     const auto b = renderWithDrums (target);
@@ -210,108 +211,108 @@ TEST_F (PluginStateTest, DefaultsForMissingOrOddAttributes)
 
     const auto trap = drumkits::kitNames()[2];
     const Case cases[] = {
-        {"bars 0 gives 1", [] (auto&, auto& d) { d.setAttribute ("bars", 0); },
-         [] (auto& p) { EXPECT_EQ (p.drums.getBars(), 1); }},
-        {"bars 12 gives 8", [] (auto&, auto& d) { d.setAttribute ("bars", 12); },
-         [] (auto& p) { EXPECT_EQ (p.drums.getBars(), 8); }},
-        {"missing bars gives 2", [] (auto&, auto& d) { d.removeAttribute ("bars"); },
-         [] (auto& p) { EXPECT_EQ (p.drums.getBars(), 2); }},
-        {"bars beyond int", [] (auto&, auto& d) { d.setAttribute ("bars", "99999999999999999999"); },
-         [] (auto& p) { EXPECT_EQ (p.drums.getBars(), 8); }},
-        {"bars below int", [] (auto&, auto& d) { d.setAttribute ("bars", "-99999999999999999999"); },
-         [] (auto& p) { EXPECT_EQ (p.drums.getBars(), 1); }},
-        {"missing kit loads kit 2",
-         [] (auto&, auto& d)
-         {
-             d.removeAttribute ("kit");
-             d.removeAttribute ("kitName");
-         },
-         [trap] (auto& p)
-         {
-             EXPECT_EQ (p.drums.currentKitIndex, 2);
-             EXPECT_EQ (p.drums.currentKitName, trap);
-         }},
-        {"user kit: kit 0 as base, -1 and name kept",
-         [] (auto&, auto& d)
-         {
-             d.setAttribute ("kit", -1);
-             d.setAttribute ("kitName", "My Kit");
-             d.removeAttribute ("builtin3");
-         },
-         [] (auto& p)
-         {
-             EXPECT_EQ (p.drums.currentKitIndex, -1);
-             EXPECT_EQ (p.drums.currentKitName, "My Kit");
-             EXPECT_EQ (p.drums.getPadSample (3)->builtinKit, 0);
-             EXPECT_EQ (p.drums.getPadSample (3)->builtinSound, 3);
-         }},
-        {"kit above the last loads the last, keeps the number",
-         [] (auto&, auto& d)
-         {
-             d.setAttribute ("kit", 9);
-             d.removeAttribute ("kitName");
-         },
-         [trap] (auto& p)
-         {
-             EXPECT_EQ (p.drums.currentKitIndex, 9);
-             EXPECT_EQ (p.drums.currentKitName, trap);
-         }},
-        {"builtin without colon is ignored", [] (auto&, auto& d) { d.setAttribute ("builtin5", "17"); },
-         [] (auto& p)
-         {
-             EXPECT_EQ (p.drums.getPadSample (5)->builtinKit, 0);
-             EXPECT_EQ (p.drums.getPadSample (5)->builtinSound, 5);
-         }},
-        {"builtin numbers read like atoi", [] (auto&, auto& d) { d.setAttribute ("builtin5", "x:1:9"); },
-         [] (auto& p)
-         {
-             EXPECT_EQ (p.drums.getPadSample (5)->builtinKit, 0);
-             EXPECT_EQ (p.drums.getPadSample (5)->builtinSound, 1);
-         }},
-        {"missing sample file leaves the base kit's sound",
-         [] (auto&, auto& d) { d.setAttribute ("sample6", "/no/such/file.wav"); },
-         [] (auto& p)
-         {
-             EXPECT_EQ (p.drums.getPadSample (6)->builtinKit, 0);
-             EXPECT_EQ (p.drums.getPadSample (6)->builtinSound, 6);
-         }},
-        {"relative sample path is not resolved",
-         [] (auto&, auto& d) { d.setAttribute ("sample6", "tone.wav"); },
-         [] (auto& p) { EXPECT_EQ (p.drums.getPadSample (6)->file, ""); }},
-        {"no identity: Custom, -1, empty category",
-         [] (auto& r, auto&)
-         {
-             r.removeAttribute ("presetName");
-             r.removeAttribute ("presetIndex");
-             r.removeAttribute ("presetCategory");
-         },
-         [] (auto& p)
-         {
-             EXPECT_EQ (p.presetName, "Custom");
-             EXPECT_EQ (p.presetIndex.load(), -1);
-             EXPECT_EQ (p.getCurrentProgram(), 0);
-             EXPECT_EQ (p.presetCategory, "");
-         }},
-        {"index of no factory preset gives -1", [] (auto& r, auto&) { r.setAttribute ("presetIndex", 245); },
-         [] (auto& p) { EXPECT_EQ (p.presetIndex.load(), -1); }},
-        {"last factory preset", [] (auto& r, auto&) { r.setAttribute ("presetIndex", 244); },
-         [] (auto& p) { EXPECT_EQ (p.presetIndex.load(), 244); }},
-        {"missing scale keeps the current one", [] (auto& r, auto&) { r.removeAttribute ("editorScale"); },
-         [] (auto& p) { EXPECT_EQ (p.editorScale, 0.5f); }},
-        {"scale that is not a number keeps the current one",
-         [] (auto& r, auto&) { r.setAttribute ("editorScale", "nan"); },
-         [] (auto& p) { EXPECT_EQ (p.editorScale, 0.5f); }},
-        {"scale beyond float keeps the current one",
-         [] (auto& r, auto&) { r.setAttribute ("editorScale", "1e300"); },
-         [] (auto& p) { EXPECT_EQ (p.editorScale, 0.5f); }},
-        {"scale 2 is kept as stored", [] (auto& r, auto&) { r.setAttribute ("editorScale", 2.0); },
-         [] (auto& p) { EXPECT_EQ (p.editorScale, 2.0f); }},
-        {"lower-case root is accepted and saved as PARAMS", [] (auto& r, auto&) { r.setTagName ("params"); },
-         [] (auto& p)
-         {
-             EXPECT_EQ (p.presetName, "Night Drive");
-             EXPECT_EQ (p.parameters.state.getType().toString(), "PARAMS");
-         }},
+        { "bars 0 gives 1", [] (auto&, auto& d) { d.setAttribute ("bars", 0); },
+          [] (auto& p) { EXPECT_EQ (p.drums.getBars(), 1); } },
+        { "bars 12 gives 8", [] (auto&, auto& d) { d.setAttribute ("bars", 12); },
+          [] (auto& p) { EXPECT_EQ (p.drums.getBars(), 8); } },
+        { "missing bars gives 2", [] (auto&, auto& d) { d.removeAttribute ("bars"); },
+          [] (auto& p) { EXPECT_EQ (p.drums.getBars(), 2); } },
+        { "bars beyond int", [] (auto&, auto& d) { d.setAttribute ("bars", "99999999999999999999"); },
+          [] (auto& p) { EXPECT_EQ (p.drums.getBars(), 8); } },
+        { "bars below int", [] (auto&, auto& d) { d.setAttribute ("bars", "-99999999999999999999"); },
+          [] (auto& p) { EXPECT_EQ (p.drums.getBars(), 1); } },
+        { "missing kit loads kit 2",
+          [] (auto&, auto& d)
+          {
+              d.removeAttribute ("kit");
+              d.removeAttribute ("kitName");
+          },
+          [trap] (auto& p)
+          {
+              EXPECT_EQ (p.drums.currentKitIndex, 2);
+              EXPECT_EQ (p.drums.currentKitName, trap);
+          } },
+        { "user kit: kit 0 as base, -1 and name kept",
+          [] (auto&, auto& d)
+          {
+              d.setAttribute ("kit", -1);
+              d.setAttribute ("kitName", "My Kit");
+              d.removeAttribute ("builtin3");
+          },
+          [] (auto& p)
+          {
+              EXPECT_EQ (p.drums.currentKitIndex, -1);
+              EXPECT_EQ (p.drums.currentKitName, "My Kit");
+              EXPECT_EQ (p.drums.getPadSample (3)->builtinKit, 0);
+              EXPECT_EQ (p.drums.getPadSample (3)->builtinSound, 3);
+          } },
+        { "kit above the last loads the last, keeps the number",
+          [] (auto&, auto& d)
+          {
+              d.setAttribute ("kit", 9);
+              d.removeAttribute ("kitName");
+          },
+          [trap] (auto& p)
+          {
+              EXPECT_EQ (p.drums.currentKitIndex, 9);
+              EXPECT_EQ (p.drums.currentKitName, trap);
+          } },
+        { "builtin without colon is ignored", [] (auto&, auto& d) { d.setAttribute ("builtin5", "17"); },
+          [] (auto& p)
+          {
+              EXPECT_EQ (p.drums.getPadSample (5)->builtinKit, 0);
+              EXPECT_EQ (p.drums.getPadSample (5)->builtinSound, 5);
+          } },
+        { "builtin numbers read like atoi", [] (auto&, auto& d) { d.setAttribute ("builtin5", "x:1:9"); },
+          [] (auto& p)
+          {
+              EXPECT_EQ (p.drums.getPadSample (5)->builtinKit, 0);
+              EXPECT_EQ (p.drums.getPadSample (5)->builtinSound, 1);
+          } },
+        { "missing sample file leaves the base kit's sound",
+          [] (auto&, auto& d) { d.setAttribute ("sample6", "/no/such/file.wav"); },
+          [] (auto& p)
+          {
+              EXPECT_EQ (p.drums.getPadSample (6)->builtinKit, 0);
+              EXPECT_EQ (p.drums.getPadSample (6)->builtinSound, 6);
+          } },
+        { "relative sample path is not resolved",
+          [] (auto&, auto& d) { d.setAttribute ("sample6", "tone.wav"); },
+          [] (auto& p) { EXPECT_EQ (p.drums.getPadSample (6)->file, ""); } },
+        { "no identity: Custom, -1, empty category",
+          [] (auto& r, auto&)
+          {
+              r.removeAttribute ("presetName");
+              r.removeAttribute ("presetIndex");
+              r.removeAttribute ("presetCategory");
+          },
+          [] (auto& p)
+          {
+              EXPECT_EQ (p.presetName, "Custom");
+              EXPECT_EQ (p.presetIndex.load(), -1);
+              EXPECT_EQ (p.getCurrentProgram(), 0);
+              EXPECT_EQ (p.presetCategory, "");
+          } },
+        { "index of no factory preset gives -1", [] (auto& r, auto&) { r.setAttribute ("presetIndex", 245); },
+          [] (auto& p) { EXPECT_EQ (p.presetIndex.load(), -1); } },
+        { "last factory preset", [] (auto& r, auto&) { r.setAttribute ("presetIndex", 244); },
+          [] (auto& p) { EXPECT_EQ (p.presetIndex.load(), 244); } },
+        { "missing scale keeps the current one", [] (auto& r, auto&) { r.removeAttribute ("editorScale"); },
+          [] (auto& p) { EXPECT_EQ (p.editorScale, 0.5f); } },
+        { "scale that is not a number keeps the current one",
+          [] (auto& r, auto&) { r.setAttribute ("editorScale", "nan"); },
+          [] (auto& p) { EXPECT_EQ (p.editorScale, 0.5f); } },
+        { "scale beyond float keeps the current one",
+          [] (auto& r, auto&) { r.setAttribute ("editorScale", "1e300"); },
+          [] (auto& p) { EXPECT_EQ (p.editorScale, 0.5f); } },
+        { "scale 2 is kept as stored", [] (auto& r, auto&) { r.setAttribute ("editorScale", 2.0); },
+          [] (auto& p) { EXPECT_EQ (p.editorScale, 2.0f); } },
+        { "lower-case root is accepted and saved as PARAMS", [] (auto& r, auto&) { r.setTagName ("params"); },
+          [] (auto& p)
+          {
+              EXPECT_EQ (p.presetName, "Night Drive");
+              EXPECT_EQ (p.parameters.state.getType().toString(), "PARAMS");
+          } },
     };
 
     const auto wav = writeWav (folder.getChildFile ("tone.wav"), 500.0);
@@ -327,22 +328,22 @@ TEST_F (PluginStateTest, DefaultsForMissingOrOddAttributes)
         p.editorScale = 0.5f;
         const auto state =
             edited (base, [&] (juce::XmlElement& root) { c.edit (root, *root.getChildByName ("DRUMS")); });
-        p.setStateInformation (state.getData(), (int)state.getSize());
+        p.setStateInformation (state.getData(), (int) state.getSize());
         c.check (p);
     }
 }
 
 TEST_F (PluginStateTest, PatternTextOfAnyOtherSizeLeavesTheGrid)
 {
-    const char* texts[] = {"4095.AAAA",
-                           "8192.AAAA",
-                           "hello",
-                           "",
-                           ".AAAA",
-                           "-4096.AAAA",
-                           "2000000000.AAAA",
-                           "4096",
-                           "18446744073709555712.AAAA"};
+    const char* texts[] = { "4095.AAAA",
+                            "8192.AAAA",
+                            "hello",
+                            "",
+                            ".AAAA",
+                            "-4096.AAAA",
+                            "2000000000.AAAA",
+                            "4096",
+                            "18446744073709555712.AAAA" };
 
     makeRich (source, {}, 5);
     const auto base = save (source);
@@ -354,17 +355,17 @@ TEST_F (PluginStateTest, PatternTextOfAnyOtherSizeLeavesTheGrid)
         p.drums.setCell (1, 1, DrumMachine::makeCell (55, 1));
         const auto state = edited (base, [&] (juce::XmlElement& root)
                                    { root.getChildByName ("DRUMS")->setAttribute ("pattern", text); });
-        p.setStateInformation (state.getData(), (int)state.getSize());
+        p.setStateInformation (state.getData(), (int) state.getSize());
         EXPECT_EQ (p.drums.getBars(), 5) << "the rest of the drum setup is restored";
-        for (int i = 0; i < (int)p.drums.pattern.size(); ++i)
-            ASSERT_EQ (p.drums.pattern[(size_t)i].load(), i == 129 ? DrumMachine::makeCell (55, 1) : 0) << i;
+        for (int i = 0; i < (int) p.drums.pattern.size(); ++i)
+            ASSERT_EQ (p.drums.pattern[(size_t) i].load(), i == 129 ? DrumMachine::makeCell (55, 1) : 0) << i;
     }
 
     // A short text of the right size decodes, the missing tail as empty cells.
     const auto state = edited (base, [&] (juce::XmlElement& root)
                                { root.getChildByName ("DRUMS")->setAttribute ("pattern", "4096.A"); });
     target.drums.setCell (1, 1, DrumMachine::makeCell (55, 1));
-    target.setStateInformation (state.getData(), (int)state.getSize());
+    target.setStateInformation (state.getData(), (int) state.getSize());
     EXPECT_EQ (target.drums.getCell (1, 1), 0);
 }
 
@@ -385,10 +386,10 @@ TEST_F (PluginStateTest, ParametersTheStateDoesNotHoldTakeTheirDefaults)
                     root.getChildByAttribute ("id", "volume")->setAttribute ("value", "1e9");
                     root.getChildByAttribute ("id", "reverb")->setAttribute ("value", "-5");
                 });
-    for (auto* p : {cutoff, swing, resonance})
+    for (auto* p : { cutoff, swing, resonance })
         p->setValueNotifyingHost (0.9f);
 
-    target.setStateInformation (state.getData(), (int)state.getSize());
+    target.setStateInformation (state.getData(), (int) state.getSize());
     EXPECT_FLOAT_EQ (cutoff->getValue(), cutoff->getDefaultValue());
     EXPECT_FLOAT_EQ (swing->getValue(), swing->getDefaultValue());
     EXPECT_FLOAT_EQ (resonance->getValue(), resonance->getDefaultValue());
@@ -414,7 +415,7 @@ TEST_F (PluginStateTest, StateWithoutDrumsKeepsTheDrumMachine)
     const auto drumsBefore = drumsXmlOf (target);
     const int revision = target.drums.revision.load();
 
-    target.setStateInformation (base.getData(), (int)base.getSize());
+    target.setStateInformation (base.getData(), (int) base.getSize());
     EXPECT_EQ (target.presetName, "Old Song");
     EXPECT_FLOAT_EQ (target.parameters.getRawParameterValue ("cutoff")->load(), 300.0f);
     EXPECT_EQ (drumsXmlOf (target), drumsBefore);
@@ -431,7 +432,7 @@ TEST_F (PluginStateTest, SecondDrumsChildIsDroppedNotSavedAgain)
                                    stale->setAttribute ("bars", 1);
                                    root.addChildElement (stale);
                                });
-    target.setStateInformation (state.getData(), (int)state.getSize());
+    target.setStateInformation (state.getData(), (int) state.getSize());
     EXPECT_EQ (target.drums.getBars(), 5);
     EXPECT_EQ (target.parameters.state.getNumChildren(), target.getParameters().size());
 
@@ -443,7 +444,7 @@ TEST_F (PluginStateTest, SecondDrumsChildIsDroppedNotSavedAgain)
 
     VelmoraProcessor third;
     const auto again = save (target);
-    third.setStateInformation (again.getData(), (int)again.getSize());
+    third.setStateInformation (again.getData(), (int) again.getSize());
     EXPECT_EQ (third.drums.getBars(), 5);
 }
 
@@ -469,19 +470,20 @@ TEST_F (PluginStateTest, RefusedBlocksChangeNothing)
     otherRoot.setAttribute ("name", "x");
 
     const std::pair<const char*, juce::MemoryBlock> blocks[] = {
-        {"empty", {}},
-        {"8 bytes", juce::MemoryBlock (valid.getData(), 8)},
-        {"wrong magic", patched ([] (auto& b) { static_cast<char*> (b.getData())[3] = '?'; })},
-        {"length 0", patched (setLength (0))},
-        {"negative length", patched (setLength (0x80000000u))},
-        {"length -1", patched (setLength (0xffffffffu))},
-        {"text starts with a zero byte", patched ([] (auto& b) { static_cast<char*> (b.getData())[8] = 0; })},
-        {"truncated XML", juce::MemoryBlock (valid.getData(), valid.getSize() / 2)},
-        {"XML that does not parse", wrapText ("<PARAMS presetName=\"x\"><PARAM id=\"cutoff\" value=\"1\"")},
-        {"not XML", wrapText ("hello world")},
-        {"another root", wrap (otherRoot)},
-        {"another root with a DRUMS child",
-         edited (valid, [] (juce::XmlElement& root) { root.setTagName ("PARAMETERS"); })},
+        { "empty", {} },
+        { "8 bytes", juce::MemoryBlock (valid.getData(), 8) },
+        { "wrong magic", patched ([] (auto& b) { static_cast<char*> (b.getData())[3] = '?'; }) },
+        { "length 0", patched (setLength (0)) },
+        { "negative length", patched (setLength (0x80000000u)) },
+        { "length -1", patched (setLength (0xffffffffu)) },
+        { "text starts with a zero byte",
+          patched ([] (auto& b) { static_cast<char*> (b.getData())[8] = 0; }) },
+        { "truncated XML", juce::MemoryBlock (valid.getData(), valid.getSize() / 2) },
+        { "XML that does not parse", wrapText ("<PARAMS presetName=\"x\"><PARAM id=\"cutoff\" value=\"1\"") },
+        { "not XML", wrapText ("hello world") },
+        { "another root", wrap (otherRoot) },
+        { "another root with a DRUMS child",
+          edited (valid, [] (juce::XmlElement& root) { root.setTagName ("PARAMETERS"); }) },
     };
 
     for (const auto& [what, block] : blocks)
@@ -492,7 +494,7 @@ TEST_F (PluginStateTest, RefusedBlocksChangeNothing)
         const int revision = target.drums.revision.load();
         const float scale = target.editorScale;
 
-        target.setStateInformation (block.getData(), (int)block.getSize());
+        target.setStateInformation (block.getData(), (int) block.getSize());
 
         EXPECT_EQ (save (target), before);
         EXPECT_EQ (target.presetSerial.load(), serial);
@@ -512,7 +514,7 @@ TEST_F (PluginStateTest, LengthFieldBeyondTheBlockReadsToItsEnd)
     const juce::uint32 huge = 0x7fffffff;
     std::memcpy (static_cast<char*> (state.getData()) + 4, &huge, 4);
 
-    target.setStateInformation (state.getData(), (int)state.getSize());
+    target.setStateInformation (state.getData(), (int) state.getSize());
     EXPECT_EQ (target.presetName, "Night Drive");
     EXPECT_EQ (save (target), save (source));
 }

@@ -22,7 +22,7 @@ inline juce::MemoryBlock save (VelmoraProcessor& p)
 
 inline std::unique_ptr<juce::XmlElement> unwrap (const juce::MemoryBlock& state)
 {
-    return juce::AudioProcessor::getXmlFromBinary (state.getData(), (int)state.getSize());
+    return juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
 }
 
 inline juce::MemoryBlock wrap (const juce::XmlElement& xml)
@@ -37,7 +37,7 @@ inline juce::MemoryBlock wrapText (const juce::String& text)
 {
     juce::MemoryOutputStream out;
     out.writeInt (0x21324356);
-    out.writeInt ((int)text.getNumBytesAsUTF8());
+    out.writeInt ((int) text.getNumBytesAsUTF8());
     out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
     out.writeByte (0);
     return out.getMemoryBlock();
@@ -76,8 +76,8 @@ inline juce::File writeWav (const juce::File& file, double hz, int length = 4800
     juce::AudioBuffer<float> audio (1, length);
     for (int i = 0; i < length; ++i)
         audio.setSample (0, i,
-                         (float)(0.5 * std::sin (juce::MathConstants<double>::twoPi * hz * i / rate) *
-                                 std::exp (-i / (0.3 * length))));
+                         (float) (0.5 * std::sin (juce::MathConstants<double>::twoPi * hz * i / rate) *
+                                  std::exp (-i / (0.3 * length))));
     file.deleteFile();
     juce::WavAudioFormat wav;
     std::unique_ptr<juce::AudioFormatWriter> writer (
@@ -115,7 +115,7 @@ inline void makeRich (VelmoraProcessor& p, const juce::File& wav, int seed)
     d.currentKitName = "Garage & Tape";
     d.setBars (5);
     for (auto& cell : d.pattern)
-        cell.store ((std::uint16_t)random.nextInt (65536));
+        cell.store ((std::uint16_t) random.nextInt (65536));
 }
 
 /** One second of the instance playing its pattern on the internal clock plus a held note. */
@@ -134,7 +134,7 @@ inline juce::AudioBuffer<float> renderWithDrums (VelmoraProcessor& p, int blockS
     {
         midi.clear();
         if (start == 0)
-            midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8)100), 0);
+            midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
         block.clear();
         p.processBlock (block, midi);
         for (int c = 0; c < 2; ++c)

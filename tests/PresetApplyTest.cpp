@@ -13,7 +13,7 @@ int programOf (const juce::String& name)
     const auto& list = factoryPresets();
     for (size_t i = 0; i < list.size(); ++i)
         if (list[i].name == name)
-            return (int)i;
+            return (int) i;
     return -1;
 }
 double fakeClock()
@@ -82,7 +82,7 @@ TEST_F (PresetApply, LoadPresetSetsEverySynthValueAndIdentity)
     EXPECT_NEAR (plain ("drumSwing"), 0.4f, 1.0e-5f);
 
     // Keys the preset leaves out return to their defaults.
-    for (const char* id : {"osc3Level", "osc4Wave", "unison", "lfoPitch", "arpMode", "velocity"})
+    for (const char* id : { "osc3Level", "osc4Wave", "unison", "lfoPitch", "arpMode", "velocity" })
         EXPECT_EQ (param (id).getValue(), param (id).getDefaultValue()) << id;
 
     EXPECT_EQ (processor.presetIndex.load(), acid);
@@ -103,7 +103,7 @@ TEST_F (PresetApply, OutOfRangeIndexChangesNothing)
     setPlain ("cutoff", 1234.0f);
     const auto serial = processor.presetSerial.load();
 
-    for (int index : {-1, 245, 100000})
+    for (int index : { -1, 245, 100000 })
     {
         processor.loadPreset (index, false);
         processor.setCurrentProgram (index);
@@ -135,18 +135,18 @@ TEST_F (PresetApply, ValueRules)
     };
 
     const Case cases[] = {
-        {"the last of two pairs wins", {{"cutoff", 500.0}, {"cutoff", 2000.0}}, "cutoff", 2000.0f},
-        {"a choice by its display name", {{"arpRate", "1/8T"}}, "arpRate", 2.0f},
-        {"an unknown choice keeps the default", {{"arpRate", "1/12"}}, "arpRate", 3.0f},
-        {"choices compare case-sensitively", {{"osc1Wave", "square"}}, "osc1Wave", 1.0f},
-        {"an unknown choice keeps an earlier pair",
-         {{"osc1Wave", "Square"}, {"osc1Wave", "Bogus"}},
-         "osc1Wave",
-         2.0f},
-        {"values are clamped to the range", {{"cutoff", 50000.0}}, "cutoff", 20000.0f},
-        {"integers snap to whole values", {{"unison", 3.4}}, "unison", 3.0f},
-        {"a switch from 1", {{"mono", 1.0}}, "mono", 1.0f},
-        {"an unknown ID is ignored", {{"nonsense", 1.0}, {"volume", -20.0}}, "volume", -20.0f},
+        { "the last of two pairs wins", { { "cutoff", 500.0 }, { "cutoff", 2000.0 } }, "cutoff", 2000.0f },
+        { "a choice by its display name", { { "arpRate", "1/8T" } }, "arpRate", 2.0f },
+        { "an unknown choice keeps the default", { { "arpRate", "1/12" } }, "arpRate", 3.0f },
+        { "choices compare case-sensitively", { { "osc1Wave", "square" } }, "osc1Wave", 1.0f },
+        { "an unknown choice keeps an earlier pair",
+          { { "osc1Wave", "Square" }, { "osc1Wave", "Bogus" } },
+          "osc1Wave",
+          2.0f },
+        { "values are clamped to the range", { { "cutoff", 50000.0 } }, "cutoff", 20000.0f },
+        { "integers snap to whole values", { { "unison", 3.4 } }, "unison", 3.0f },
+        { "a switch from 1", { { "mono", 1.0 } }, "mono", 1.0f },
+        { "an unknown ID is ignored", { { "nonsense", 1.0 }, { "volume", -20.0 } }, "volume", -20.0f },
     };
 
     for (const auto& c : cases)

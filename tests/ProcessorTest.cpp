@@ -8,7 +8,10 @@
 
 namespace
 {
-double noteHz (int note) { return 440.0 * std::pow (2.0, (note - 69) / 12.0); }
+double noteHz (int note)
+{
+    return 440.0 * std::pow (2.0, (note - 69) / 12.0);
+}
 
 /** A clean sine patch on a mono bus: no chorus or reverb, 0 dB, velocity-insensitive. */
 struct CleanSine : ProcessorHarness
@@ -103,7 +106,8 @@ TEST (Processor, VolumeSetsTheOutputLevel)
         CleanSine h (1);
         h.set ("volume", db);
         const auto out = h.render (9600, ProcessorHarness::note (69, 9600));
-        EXPECT_NEAR (analysis::peak (out, 0, 8000, 1600), 0.125f * std::pow (10.0f, db / 20.0f), 0.005f * std::pow (10.0f, db / 20.0f))
+        EXPECT_NEAR (analysis::peak (out, 0, 8000, 1600), 0.125f * std::pow (10.0f, db / 20.0f),
+                     0.005f * std::pow (10.0f, db / 20.0f))
             << db << " dB";
     }
 }
@@ -119,7 +123,10 @@ TEST (Processor, MonoLegatoGlidesBetweenHeldKeys)
         int expectedNote; // -1: silent
     };
     const Case cases[] = {
-        { "E released glides back to C", { { 0, 60, true }, { 14400, 64, true }, { 28800, 64, false } }, 48000, 60 },
+        { "E released glides back to C",
+          { { 0, 60, true }, { 14400, 64, true }, { 28800, 64, false } },
+          48000,
+          60 },
         { "C released keeps E", { { 0, 60, true }, { 14400, 64, true }, { 28800, 60, false } }, 48000, 64 },
         { "all released ends the note",
           { { 0, 60, true }, { 14400, 64, true }, { 28800, 64, false }, { 38400, 60, false } },
@@ -166,7 +173,8 @@ TEST (Processor, NoHeapAllocationInTheAudioCallback)
     juce::AudioBuffer<float> buffer (2, 512);
     juce::MidiBuffer midi;
     midi.ensureSize (4096);
-    const juce::uint8 sysexData[20] = { 0x7d, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19 };
+    const juce::uint8 sysexData[20] = { 0x7d, 1,  2,  3,  4,  5,  6,  7,  8,  9,
+                                        10,   11, 12, 13, 14, 15, 16, 17, 18, 19 };
     const auto sysex = juce::MidiMessage::createSysExMessage (sysexData, (int) sizeof (sysexData));
 
     std::size_t allocations = 0;

@@ -1,6 +1,6 @@
 // velmora-render as a user runs it: a child process, real files, exit codes.
-#include "support/AudioAnalysis.h"
 #include "support/RenderTool.h"
+#include "support/AudioAnalysis.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -10,7 +10,7 @@ namespace
 {
 RenderToolRun runRender (const juce::StringArray& args)
 {
-    juce::StringArray quiet { "--quiet" };
+    juce::StringArray quiet{ "--quiet" };
     quiet.addArray (args);
     return runRenderTool (quiet);
 }
@@ -18,7 +18,8 @@ RenderToolRun runRender (const juce::StringArray& args)
 std::unique_ptr<juce::AudioFormatReader> openWav (const juce::File& file)
 {
     juce::WavAudioFormat wav;
-    return std::unique_ptr<juce::AudioFormatReader> (wav.createReaderFor (file.createInputStream().release(), true));
+    return std::unique_ptr<juce::AudioFormatReader> (
+        wav.createReaderFor (file.createInputStream().release(), true));
 }
 
 juce::AudioBuffer<float> readWav (const juce::File& file)
@@ -67,7 +68,7 @@ TEST_F (RenderToolTest, BadInputFailsWithOneLineAndNoOutputFile)
     const auto garbage = path ("garbage.mid").getFullPathName();
     const auto missing = path ("missing.mid").getFullPathName();
 
-    const std::vector<juce::StringArray> cases {
+    const std::vector<juce::StringArray> cases{
         { "--midi", missing, "--out", out },
         { "--midi", garbage, "--out", out },
         { "--demo", "--out", out, "--set", "noSuchParameter=1" },
@@ -95,15 +96,18 @@ TEST_F (RenderToolTest, BadInputFailsWithOneLineAndNoOutputFile)
 TEST_F (RenderToolTest, FailedRenderLeavesAnExistingFileAlone)
 {
     path ("out.wav").replaceWithText ("keep me");
-    const auto result = runRender ({ "--demo", "--out", path ("out.wav").getFullPathName(), "--set", "cutoff=x" });
+    const auto result =
+        runRender ({ "--demo", "--out", path ("out.wav").getFullPathName(), "--set", "cutoff=x" });
     EXPECT_EQ (result.exitCode, 2);
     EXPECT_EQ (path ("out.wav").loadFileAsString(), "keep me");
-    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles), 1);
+    EXPECT_EQ (
+        folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles),
+        1);
 }
 
 TEST_F (RenderToolTest, SameSeedRendersIdenticalFiles)
 {
-    const juce::StringArray common { "--demo", "--seconds", "3", "--set", "noise=0.3", "--set", "unison=5" };
+    const juce::StringArray common{ "--demo", "--seconds", "3", "--set", "noise=0.3", "--set", "unison=5" };
     auto a = common, b = common, c = common;
     a.addArray ({ "--seed", "7", "--out", path ("a.wav").getFullPathName() });
     b.addArray ({ "--seed", "7", "--out", path ("b.wav").getFullPathName() });
@@ -124,9 +128,9 @@ TEST_F (RenderToolTest, MidiFileTimingLengthAndChannels)
 {
     const auto midi = writeMidi ("note.mid");
     const auto out = path ("note.wav");
-    const auto result = runRender ({ "--midi", midi.getFullPathName(), "--out", out.getFullPathName(), "--channels",
-                                     "1", "--sample-rate", "44100", "--set", "attack=0.001", "--set", "reverb=0",
-                                     "--set", "chorus=0" });
+    const auto result = runRender ({ "--midi", midi.getFullPathName(), "--out", out.getFullPathName(),
+                                     "--channels", "1", "--sample-rate", "44100", "--set", "attack=0.001",
+                                     "--set", "reverb=0", "--set", "chorus=0" });
     ASSERT_EQ (result.exitCode, 0) << result.output;
 
     auto reader = openWav (out);
@@ -162,7 +166,7 @@ TEST_F (RenderToolTest, SetIsAppliedAndHostTempoOverridesTheFile)
     EXPECT_GE (onset, 48000);
     EXPECT_LT (onset, 48000 + 64);
 
-    const float ratioDb = juce::Decibels::gainToDecibels (analysis::rms (quiet, 0, 48000, 48000)
-                                                           / analysis::rms (loud, 0, 48000, 48000));
+    const float ratioDb = juce::Decibels::gainToDecibels (analysis::rms (quiet, 0, 48000, 48000) /
+                                                          analysis::rms (loud, 0, 48000, 48000));
     EXPECT_NEAR (ratioDb, -40.0f, 0.5f);
 }

@@ -1,7 +1,7 @@
+#include "synth/SynthVoice.h"
 #include "support/AudioAnalysis.h"
 #include "synth/PolySynth.h"
 #include "synth/SynthSound.h"
-#include "synth/SynthVoice.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -11,7 +11,10 @@
 
 namespace
 {
-double noteHz (double note) { return 440.0 * std::pow (2.0, (note - 69.0) / 12.0); }
+double noteHz (double note)
+{
+    return 440.0 * std::pow (2.0, (note - 69.0) / 12.0);
+}
 
 /** Voices in a bare synthesiser: no effects, no volume, so levels can be measured exactly. */
 struct VoiceRig
@@ -125,7 +128,8 @@ TEST (SynthVoice, PitchWheelBendsTwoSemitones)
         auto midi = noteOn (69);
         midi.addEvent (juce::MidiMessage::pitchWheel (1, wheel), 0);
         const auto out = rig.render (48000, midi);
-        EXPECT_NEAR (analysis::zeroCrossingFrequency (out, 0, 4800, 43000, 48000.0), noteHz (69 + semitones), 0.05)
+        EXPECT_NEAR (analysis::zeroCrossingFrequency (out, 0, 4800, 43000, 48000.0), noteHz (69 + semitones),
+                     0.05)
             << "wheel " << wheel;
     }
 }
@@ -156,7 +160,10 @@ TEST (SynthVoice, GlideStartsFromThePreviousNoteOnAnotherVoice)
 TEST (SynthVoice, VelocityScalesTheLevel)
 {
     const std::tuple<float, juce::uint8, float> cases[] = {
-        { 0.0f, 127, 0.25f }, { 0.0f, 10, 0.25f }, { 1.0f, 127, 0.25f }, { 1.0f, 64, 0.25f * 64.0f / 127.0f },
+        { 0.0f, 127, 0.25f },
+        { 0.0f, 10, 0.25f },
+        { 1.0f, 127, 0.25f },
+        { 1.0f, 64, 0.25f * 64.0f / 127.0f },
         { 0.5f, 0, 0.0f } // a zero velocity is a note-off: silence
     };
     for (const auto& [sensitivity, velocity, expected] : cases)

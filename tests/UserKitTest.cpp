@@ -44,9 +44,10 @@ protected:
     {
         juce::AudioBuffer<float> audio (1, length);
         for (int i = 0; i < length; ++i)
-            audio.setSample (0, i,
-                             (float)(0.5 * std::sin (juce::MathConstants<double>::twoPi * hz * i / fileRate) *
-                                     std::exp (-i / (0.3 * length))));
+            audio.setSample (
+                0, i,
+                (float) (0.5 * std::sin (juce::MathConstants<double>::twoPi * hz * i / fileRate) *
+                         std::exp (-i / (0.3 * length))));
         file.deleteFile();
         juce::WavAudioFormat wav;
         std::unique_ptr<juce::AudioFormatWriter> writer (
@@ -95,7 +96,7 @@ protected:
     {
         return a.getNumChannels() == b.getNumChannels() && a.getNumSamples() == b.getNumSamples() &&
                std::memcmp (a.getReadPointer (0), b.getReadPointer (0),
-                            sizeof (float) * (size_t)a.getNumSamples()) == 0;
+                            sizeof (float) * (size_t) a.getNumSamples()) == 0;
     }
 
     juce::String previousConfig;
@@ -118,9 +119,9 @@ TEST_F (UserKitFixture, SaveThenLoadRestoresSamplesBuiltinsAndMixer)
     ASSERT_TRUE (drums->saveUserKit ("  My Kit  "));
 
     const auto folder = kits().getChildFile ("My Kit");
-    EXPECT_EQ (fileNamesIn (kits()), juce::StringArray ({"My Kit"})); // no temporary folder left
-    EXPECT_EQ (fileNamesIn (folder), juce::StringArray ({"01 - Kick.wav", "kit.xml"}));
-    EXPECT_EQ (DrumMachine::listUserKits(), juce::StringArray ({"My Kit"}));
+    EXPECT_EQ (fileNamesIn (kits()), juce::StringArray ({ "My Kit" })); // no temporary folder left
+    EXPECT_EQ (fileNamesIn (folder), juce::StringArray ({ "01 - Kick.wav", "kit.xml" }));
+    EXPECT_EQ (DrumMachine::listUserKits(), juce::StringArray ({ "My Kit" }));
     EXPECT_EQ (drums->currentKitIndex, -1);
     EXPECT_EQ (drums->currentKitName, "My Kit");
 
@@ -137,7 +138,7 @@ TEST_F (UserKitFixture, SaveThenLoadRestoresSamplesBuiltinsAndMixer)
     EXPECT_EQ (xml->getStringAttribute ("name"), "My Kit");
     ASSERT_EQ (xml->getNumChildElements(), 16);
     const auto* pad0 = xml->getChildElement (0);
-    const char* order[] = {"index", "file", "Level", "Pan", "Tune", "Decay", "Mute"};
+    const char* order[] = { "index", "file", "Level", "Pan", "Tune", "Decay", "Mute" };
     ASSERT_EQ (pad0->getNumAttributes(), 7);
     for (int i = 0; i < 7; ++i)
         EXPECT_EQ (pad0->getAttributeName (i), order[i]);
@@ -153,7 +154,7 @@ TEST_F (UserKitFixture, SaveThenLoadRestoresSamplesBuiltinsAndMixer)
     ASSERT_TRUE (sources().getChildFile ("Kick.wav").deleteFile());
     drums->loadKit (2);
     for (int p = 0; p < DrumMachine::numPads; ++p)
-        for (const char* word : {"Level", "Pan", "Tune", "Decay", "Mute"})
+        for (const char* word : { "Level", "Pan", "Tune", "Decay", "Mute" })
         {
             auto* param = host.parameters.getParameter ("pad" + juce::String (p + 1) + word);
             param->setValueNotifyingHost (param->getDefaultValue());
@@ -180,15 +181,15 @@ TEST_F (UserKitFixture, SavingOverAKitReplacesItsWholeFolder)
     ASSERT_TRUE (drums->loadSample (1, sourceWav ("B.wav", 300.0)));
     ASSERT_TRUE (drums->saveUserKit ("K"));
     EXPECT_EQ (fileNamesIn (kits().getChildFile ("K")),
-               juce::StringArray ({"01 - A.wav", "02 - B.wav", "kit.xml"}));
+               juce::StringArray ({ "01 - A.wav", "02 - B.wav", "kit.xml" }));
 
     // Re-saving the loaded kit copies its own copies before the old folder goes, without
     // stacking another "NN - " on their names each time.
     drums->setBuiltinSound (1, 2, 1);
     for (int save = 0; save < 3; ++save)
         ASSERT_TRUE (drums->saveUserKit ("K"));
-    EXPECT_EQ (fileNamesIn (kits()), juce::StringArray ({"K"}));
-    EXPECT_EQ (fileNamesIn (kits().getChildFile ("K")), juce::StringArray ({"01 - A.wav", "kit.xml"}));
+    EXPECT_EQ (fileNamesIn (kits()), juce::StringArray ({ "K" }));
+    EXPECT_EQ (fileNamesIn (kits().getChildFile ("K")), juce::StringArray ({ "01 - A.wav", "kit.xml" }));
     EXPECT_TRUE (drums->getPadSample (0)->file.endsWith ("K/01 - A.wav"));
 
     // A leftover temporary folder of an earlier failed save is cleared, not merged in.
@@ -196,7 +197,7 @@ TEST_F (UserKitFixture, SavingOverAKitReplacesItsWholeFolder)
     ASSERT_TRUE (leftover.createDirectory().wasOk());
     ASSERT_TRUE (leftover.getChildFile ("stale.wav").replaceWithText ("x"));
     ASSERT_TRUE (drums->saveUserKit ("K"));
-    EXPECT_EQ (fileNamesIn (kits()), juce::StringArray ({"K"}));
+    EXPECT_EQ (fileNamesIn (kits()), juce::StringArray ({ "K" }));
 }
 
 TEST_F (UserKitFixture, RefusedSavesChangeNothingOnDisk)
@@ -207,13 +208,13 @@ TEST_F (UserKitFixture, RefusedSavesChangeNothingOnDisk)
     const auto kitsSentinel = kits().getChildFile ("Old/kit.xml");
     ASSERT_TRUE (kitsSentinel.create().wasOk());
 
-    for (const char* name : {"", "   ", "///", "?*<>|", ".", "..", " .. ", "/..", "\\.\\"})
+    for (const char* name : { "", "   ", "///", "?*<>|", ".", "..", " .. ", "/..", "\\.\\" })
     {
         SCOPED_TRACE (name);
         EXPECT_FALSE (drums->saveUserKit (name));
         EXPECT_TRUE (precious.existsAsFile());
         EXPECT_TRUE (kitsSentinel.existsAsFile());
-        EXPECT_EQ (fileNamesIn (kits()), juce::StringArray ({"Old"}));
+        EXPECT_EQ (fileNamesIn (kits()), juce::StringArray ({ "Old" }));
         EXPECT_EQ (drums->currentKitIndex, 0);
     }
 }
@@ -226,11 +227,8 @@ TEST_F (UserKitFixture, HostileNamesStayInsideTheKitsFolder)
         const char* folder;
     };
     const Case cases[] = {
-        {"../Escape", "Escape"},
-        {".hidden", "hidden"},
-        {"/tmp/absolute", "tmpabsolute"},
-        {"a/../../b", "a....b"},
-        {"C:\\Windows", "CWindows"},
+        { "../Escape", "Escape" }, { ".hidden", "hidden" },       { "/tmp/absolute", "tmpabsolute" },
+        { "a/../../b", "a....b" }, { "C:\\Windows", "CWindows" },
     };
     for (const auto& c : cases)
     {
@@ -240,9 +238,9 @@ TEST_F (UserKitFixture, HostileNamesStayInsideTheKitsFolder)
         EXPECT_EQ (drums->currentKitName, juce::String (c.name).trim());
     }
     // Nothing was written next to the Kits folder.
-    EXPECT_EQ (fileNamesIn (userfolder::root()), juce::StringArray ({"Kits"}));
+    EXPECT_EQ (fileNamesIn (userfolder::root()), juce::StringArray ({ "Kits" }));
     EXPECT_EQ (DrumMachine::listUserKits(),
-               juce::StringArray ({"a....b", "CWindows", "Escape", "hidden", "tmpabsolute"}));
+               juce::StringArray ({ "a....b", "CWindows", "Escape", "hidden", "tmpabsolute" }));
 }
 
 TEST_F (UserKitFixture, SavingThroughPlantedLinksNeverTouchesTheirTargets)
@@ -262,9 +260,9 @@ TEST_F (UserKitFixture, SavingThroughPlantedLinksNeverTouchesTheirTargets)
     ASSERT_TRUE (drums->saveUserKit ("Other"));
 
     EXPECT_TRUE (outside.getChildFile ("keep.txt").existsAsFile());
-    EXPECT_EQ (fileNamesIn (outside), juce::StringArray ({"keep.txt", "kit.xml"}));
+    EXPECT_EQ (fileNamesIn (outside), juce::StringArray ({ "keep.txt", "kit.xml" }));
     EXPECT_FALSE (kits().getChildFile ("Linked").isSymbolicLink());
-    EXPECT_EQ (DrumMachine::listUserKits(), juce::StringArray ({"Linked", "Other"}));
+    EXPECT_EQ (DrumMachine::listUserKits(), juce::StringArray ({ "Linked", "Other" }));
 }
 
 TEST_F (UserKitFixture, AVanishedSampleFailsTheSaveAndKeepsTheOldKit)
@@ -278,8 +276,8 @@ TEST_F (UserKitFixture, AVanishedSampleFailsTheSaveAndKeepsTheOldKit)
     drums->currentKitName = "before";
 
     EXPECT_FALSE (drums->saveUserKit ("Old"));
-    EXPECT_EQ (fileNamesIn (kits()), juce::StringArray ({"Old"}));
-    EXPECT_EQ (fileNamesIn (kits().getChildFile ("Old")), juce::StringArray ({"01 - Kick.wav", "kit.xml"}));
+    EXPECT_EQ (fileNamesIn (kits()), juce::StringArray ({ "Old" }));
+    EXPECT_EQ (fileNamesIn (kits().getChildFile ("Old")), juce::StringArray ({ "01 - Kick.wav", "kit.xml" }));
     EXPECT_EQ (kits().getChildFile ("Old/kit.xml").loadFileAsString(), oldXml);
     EXPECT_EQ (drums->currentKitName, "before");
 }
@@ -289,14 +287,14 @@ TEST_F (UserKitFixture, ListingShowsFoldersWithAKitFileInNaturalOrder)
 {
     EXPECT_EQ (DrumMachine::listUserKits(), juce::StringArray()); // no Kits folder yet
 
-    for (const char* name : {"kit 10", "Kit 2", "alpha", ".Half.saving"})
+    for (const char* name : { "kit 10", "Kit 2", "alpha", ".Half.saving" })
         writeKitXml (name, "<VelmoraKit/>");
     ASSERT_TRUE (kits().getChildFile ("No File").createDirectory().wasOk());
     ASSERT_TRUE (kits().getChildFile ("Folder Instead/kit.xml").createDirectory().wasOk());
     ASSERT_TRUE (kits().getChildFile ("loose.xml").create().wasOk());
 
     // A hidden folder (such as a save's unfinished temporary one) is not a kit.
-    EXPECT_EQ (DrumMachine::listUserKits(), juce::StringArray ({"alpha", "Kit 2", "kit 10"}));
+    EXPECT_EQ (DrumMachine::listUserKits(), juce::StringArray ({ "alpha", "Kit 2", "kit 10" }));
 }
 
 TEST_F (UserKitFixture, UnreadableKitFilesChangeNothing)
@@ -306,7 +304,7 @@ TEST_F (UserKitFixture, UnreadableKitFilesChangeNothing)
     const auto before = padSamples();
     const auto revision = drums->revision.load();
 
-    for (const char* name : {"Broken", "Foreign", "Missing", "", ".", "..", "../Kits/Broken", "Broken/"})
+    for (const char* name : { "Broken", "Foreign", "Missing", "", ".", "..", "../Kits/Broken", "Broken/" })
     {
         SCOPED_TRACE (name);
         EXPECT_FALSE (drums->loadUserKit (name));
@@ -390,7 +388,7 @@ namespace
 {
 int runRender (const juce::StringArray& args, juce::String& output)
 {
-    juce::StringArray command{"--demo", "--seconds", "0.2", "--quiet"};
+    juce::StringArray command{ "--demo", "--seconds", "0.2", "--quiet" };
     command.addArray (args);
     const auto run = runRenderTool (command);
     output = run.output;
@@ -404,16 +402,16 @@ TEST_F (UserKitFixture, RenderToolSavesAndLoadsUserKits)
     const auto out = sandbox.getChildFile ("out.wav").getFullPathName();
     juce::String output;
 
-    ASSERT_EQ (runRender ({"--kit", "1", "--save-kit", " From CLI ", "--out", out}, output), 0) << output;
+    ASSERT_EQ (runRender ({ "--kit", "1", "--save-kit", " From CLI ", "--out", out }, output), 0) << output;
     const auto xml = juce::parseXML (kits().getChildFile ("From CLI/kit.xml"));
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getStringAttribute ("name"), "From CLI");
     EXPECT_EQ (xml->getChildElement (0)->getStringAttribute ("builtinKit"), "1");
 
-    EXPECT_EQ (runRender ({"--load-kit", "From CLI", "--out", out}, output), 0) << output;
+    EXPECT_EQ (runRender ({ "--load-kit", "From CLI", "--out", out }, output), 0) << output;
 
-    EXPECT_EQ (runRender ({"--save-kit", "..", "--out", out}, output), 2);
+    EXPECT_EQ (runRender ({ "--save-kit", "..", "--out", out }, output), 2);
     EXPECT_TRUE (output.contains ("--save-kit")) << output;
-    EXPECT_EQ (runRender ({"--load-kit", "../Kits/From CLI", "--out", out}, output), 2);
+    EXPECT_EQ (runRender ({ "--load-kit", "../Kits/From CLI", "--out", out }, output), 2);
     EXPECT_TRUE (output.contains ("--load-kit")) << output;
 }

@@ -77,7 +77,7 @@ TEST_F (UserPresets, SaveWritesTheDocumentByteForByte)
     EXPECT_TRUE (text.contains ("<PARAM id=\"arpRate\" value=\"1/32\"/>"));
     EXPECT_TRUE (text.contains ("<PARAM id=\"mono\" value=\"1.0\"/>"));
     EXPECT_TRUE (text.contains ("<PARAM id=\"cutoff\" value=\"" +
-                                juce::var ((double)plain ("cutoff")).toString() + "\"/>"));
+                                juce::var ((double) plain ("cutoff")).toString() + "\"/>"));
     EXPECT_FALSE (text.contains ("\"pad")) << "drum parameters stay out of sounds";
     EXPECT_FALSE (text.contains ("\"drum"));
 
@@ -124,7 +124,7 @@ TEST_F (UserPresets, SavedSoundComesBackExactly)
     other.applyPreset (preset, false);
     for (size_t i = 0; i < saved.size(); ++i)
     {
-        const auto& id = params::synthParameterIds()[(int)i];
+        const auto& id = params::synthParameterIds()[(int) i];
         EXPECT_NEAR (other.parameters.getParameter (id)->getValue(), saved[i], 1.0e-6f) << id;
     }
     EXPECT_EQ (other.presetIndex.load(), -1);
@@ -150,7 +150,7 @@ TEST_F (UserPresets, SameNameReplacesWithinACategoryOnly)
     ASSERT_TRUE (processor.saveCurrentAsPreset ("Twin", "Bass"));
     EXPECT_EQ (userfolder::presets().getChildFile ("Bass").getNumberOfChildFiles (juce::File::findFiles), 1);
     ASSERT_EQ (processor.userPresets.size(), 1u);
-    EXPECT_NEAR ((double)*processor.userPresets[0].find ("cutoff"), 300.0, 0.01);
+    EXPECT_NEAR ((double) *processor.userPresets[0].find ("cutoff"), 300.0, 0.01);
 
     ASSERT_TRUE (processor.saveCurrentAsPreset ("Twin", "Pad"));
     EXPECT_EQ (processor.userPresets.size(), 2u);
@@ -196,14 +196,14 @@ TEST_F (UserPresets, LoadingReadsDefaultsAndSkipsWhatIsNotAPreset)
     const auto& full = presets[0];
     ASSERT_EQ (full.values.size(), 5u);
     EXPECT_TRUE (full.values[0].second.isDouble());
-    EXPECT_EQ ((double)full.values[0].second, 0.25);
+    EXPECT_EQ ((double) full.values[0].second, 0.25);
     EXPECT_EQ (full.values[1].first, "osc1Wave");
     EXPECT_EQ (full.values[1].second.toString(), "Saw");
     EXPECT_TRUE (full.values[2].second.isString());
     EXPECT_EQ (full.values[2].second.toString(), "1/16");
     EXPECT_EQ (full.values[3].first, "drive");
     EXPECT_TRUE (full.values[3].second.isDouble()) << "an empty value reads as the number 0";
-    EXPECT_EQ ((double)full.values[3].second, 0.0);
+    EXPECT_EQ ((double) full.values[3].second, 0.0);
     EXPECT_EQ (full.values[4].first, "");
 
     EXPECT_EQ (presets[1].category, "Soundscape");
@@ -216,7 +216,7 @@ TEST_F (UserPresets, LoadingReadsDefaultsAndSkipsWhatIsNotAPreset)
 
 TEST_F (UserPresets, NamesSortNaturallyIgnoringCase)
 {
-    for (const char* name : {"pad 10", "Zed", "Pad 2", "apple", "Pad 1"})
+    for (const char* name : { "pad 10", "Zed", "Pad 2", "apple", "Pad 1" })
         ASSERT_TRUE (processor.saveCurrentAsPreset (name, "Pad"));
 
     EXPECT_EQ (names (processor.userPresets).joinIntoString ("|"), "apple|Pad 1|Pad 2|pad 10|Zed");
@@ -235,7 +235,7 @@ TEST_F (UserPresets, NamesBecomeLegalFileNames)
 
 TEST_F (UserPresets, RendererListsPresetsInProgramOrder)
 {
-    const auto run = runRenderTool ({"--list-presets"});
+    const auto run = runRenderTool ({ "--list-presets" });
     ASSERT_EQ (run.exitCode, 0) << run.output;
 
     juce::StringArray lines;
@@ -250,14 +250,15 @@ TEST_F (UserPresets, RendererLoadsPresetsAndSavesTheSoundAsAUserPreset)
     const juce::TemporaryFile wav (".wav");
     const auto render = [&] (const juce::StringArray& extra)
     {
-        juce::StringArray args{"--demo", "--quiet", "--seconds",
-                               "0.2",    "--out",   wav.getFile().getFullPathName()};
+        juce::StringArray args{ "--demo", "--quiet", "--seconds",
+                                "0.2",    "--out",   wav.getFile().getFullPathName() };
         args.addArray (extra);
         return runRenderTool (args);
     };
 
     // By program name, then the saved sound must carry the preset's values.
-    auto run = render ({"--preset", "Bass: Acid Bass", "--save-preset", " Cli Acid ", "--category", "Bass"});
+    auto run =
+        render ({ "--preset", "Bass: Acid Bass", "--save-preset", " Cli Acid ", "--category", "Bass" });
     ASSERT_EQ (run.exitCode, 0) << run.output;
     const auto file = presetFile ("Bass", "Cli Acid.vmpreset");
     EXPECT_TRUE (run.output.contains (file.getFullPathName())) << run.output;
@@ -265,8 +266,8 @@ TEST_F (UserPresets, RendererLoadsPresetsAndSavesTheSoundAsAUserPreset)
     auto saved = userpresets::loadFrom (userfolder::presets());
     ASSERT_EQ (saved.size(), 1u);
     EXPECT_EQ (saved[0].name, "Cli Acid");
-    EXPECT_NEAR ((double)*saved[0].find ("cutoff"), 280.0, 0.05);
-    EXPECT_NEAR ((double)*saved[0].find ("resonance"), 0.82, 1.0e-5);
+    EXPECT_NEAR ((double) *saved[0].find ("cutoff"), 280.0, 0.05);
+    EXPECT_NEAR ((double) *saved[0].find ("resonance"), 0.82, 1.0e-5);
 
     // By bare name, by program number and by the user preset's name.
     struct Case
@@ -275,16 +276,17 @@ TEST_F (UserPresets, RendererLoadsPresetsAndSavesTheSoundAsAUserPreset)
         const char* category;
         double cutoff;
     };
-    const Case cases[] = {
-        {"Warm Pad", "Pad", 1600.0}, {"175", "Soundscape", 600.0}, {"cli acid", "Pad", 280.0}};
+    const Case cases[] = { { "Warm Pad", "Pad", 1600.0 },
+                           { "175", "Soundscape", 600.0 },
+                           { "cli acid", "Pad", 280.0 } };
     for (const auto& c : cases)
     {
-        run = render ({"--preset", c.preset, "--save-preset", juce::String ("Copy of ") + c.preset,
-                       "--category", c.category});
+        run = render ({ "--preset", c.preset, "--save-preset", juce::String ("Copy of ") + c.preset,
+                        "--category", c.category });
         ASSERT_EQ (run.exitCode, 0) << c.preset << ": " << run.output;
         const auto copy = userpresets::loadFrom (userfolder::presets().getChildFile (c.category));
         ASSERT_FALSE (copy.empty()) << c.preset;
-        EXPECT_NEAR ((double)*copy.back().find ("cutoff"), c.cutoff, 0.1) << c.preset;
+        EXPECT_NEAR ((double) *copy.back().find ("cutoff"), c.cutoff, 0.1) << c.preset;
         userfolder::presets()
             .getChildFile (c.category)
             .getChildFile (juce::String ("Copy of ") + c.preset + ".vmpreset")
@@ -301,17 +303,18 @@ TEST_F (UserPresets, RendererRefusesUnknownPresetsAndCategories)
         const char* message;
     };
     const Case cases[] = {
-        {{"--preset", "No Such Sound"}, "no preset named 'No Such Sound'"},
-        {{"--preset", "245"}, "there is no program 245"},
-        {{"--preset", "Pad: 808 Sub"}, "no preset named"},
-        {{"--preset", "Warm Pad", "--save-preset", "X", "--category", "Drones"}, "unknown category 'Drones'"},
-        {{"--preset", "Warm Pad", "--save-preset", "   ", "--category", "Pad"}, "not blank"},
+        { { "--preset", "No Such Sound" }, "no preset named 'No Such Sound'" },
+        { { "--preset", "245" }, "there is no program 245" },
+        { { "--preset", "Pad: 808 Sub" }, "no preset named" },
+        { { "--preset", "Warm Pad", "--save-preset", "X", "--category", "Drones" },
+          "unknown category 'Drones'" },
+        { { "--preset", "Warm Pad", "--save-preset", "   ", "--category", "Pad" }, "not blank" },
     };
 
     for (const auto& c : cases)
     {
-        juce::StringArray args{"--demo", "--quiet", "--seconds",
-                               "0.1",    "--out",   wav.getFile().getFullPathName()};
+        juce::StringArray args{ "--demo", "--quiet", "--seconds",
+                                "0.1",    "--out",   wav.getFile().getFullPathName() };
         args.addArray (c.args);
         const auto run = runRenderTool (args);
         EXPECT_EQ (run.exitCode, 2) << c.message;

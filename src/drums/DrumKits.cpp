@@ -26,7 +26,7 @@ juce::AudioBuffer<float> makeBuffer (int numSamples)
 struct Noise
 {
     explicit Noise (juce::int64 seed) : random (seed) {}
-    double next() { return (double)(2.0f * random.nextFloat() - 1.0f); }
+    double next() { return (double) (2.0f * random.nextFloat() - 1.0f); }
     juce::Random random;
 };
 
@@ -35,13 +35,13 @@ struct Noise
 double square (double x)
 {
     jassert (x >= 0.0);
-    return x - (double)(juce::int64)x < 0.5 ? 1.0 : -1.0;
+    return x - (double) (juce::int64) x < 0.5 ? 1.0 : -1.0;
 }
 
 /** Average of six detuned square waves: the metallic body of hats, cymbals and tambourines. */
 double metal (double multiplier, double t)
 {
-    static constexpr double bank[] = {800.0, 540.0, 522.7, 369.6, 304.4, 205.3};
+    static constexpr double bank[] = { 800.0, 540.0, 522.7, 369.6, 304.4, 205.3 };
     double sum = 0.0;
     for (auto f : bank)
         sum += square (f * multiplier * t);
@@ -124,7 +124,7 @@ void Gen::finish (juce::AudioBuffer<float>& buffer, float target)
     {
         auto* data = buffer.getWritePointer (ch);
         for (int i = 0; i < n; ++i)
-            data[start + i] *= (float)(n - i) / (float)n;
+            data[start + i] *= (float) (n - i) / (float) n;
     }
 }
 
@@ -145,7 +145,7 @@ juce::AudioBuffer<float> kick (double startHz, double endHz, double pitchDecay, 
         auto x = ampEnv.next() * sweep.next (frequency) + noise.next() * clickLevel * clickEnv.next();
         if (drive > 0.0)
             x = std::tanh (x * (1.0 + 6.0 * drive));
-        out[i] = (float)x;
+        out[i] = (float) x;
     }
 
     Gen::finish (buffer, 0.9f);
@@ -167,8 +167,8 @@ juce::AudioBuffer<float> snare (double toneHz, double toneDecay, double noiseDec
     {
         const auto t = i / sampleRate;
         const auto w = twoPi * toneHz * (1.0 + 0.5 * bendEnv.next());
-        tone[i] = (float)((std::sin (w * t) + 0.5 * std::sin (1.6 * w * t)) * toneEnv.next());
-        rattle[i] = (float)(noise.next() * noiseEnv.next());
+        tone[i] = (float) ((std::sin (w * t) + 0.5 * std::sin (1.6 * w * t)) * toneEnv.next());
+        rattle[i] = (float) (noise.next() * noiseEnv.next());
     }
 
     filter (noisePart, Shape::highPass, noiseHighPassHz, 0.707);
@@ -176,8 +176,8 @@ juce::AudioBuffer<float> snare (double toneHz, double toneDecay, double noiseDec
 
     for (int i = 0; i < length; ++i)
     {
-        const auto x = (double)tone[i] * (1.0 - noiseMix) + (double)rattle[i] * noiseMix * 2.0;
-        tone[i] = (float)std::tanh (2.2 * x);
+        const auto x = (double) tone[i] * (1.0 - noiseMix) + (double) rattle[i] * noiseMix * 2.0;
+        tone[i] = (float) std::tanh (2.2 * x);
     }
 
     Gen::finish (buffer, 0.9f);
@@ -192,7 +192,7 @@ juce::AudioBuffer<float> clap (double burstSpacingMs, double tailDecay, double b
     const auto s = burstSpacingMs / 1000.0;
 
     Decay burstEnv (0.006), tailEnv (tailDecay);
-    const double burstGain[] = {1.0, std::exp (s / 0.006), std::exp (2.0 * s / 0.006)};
+    const double burstGain[] = { 1.0, std::exp (s / 0.006), std::exp (2.0 * s / 0.006) };
     const auto tailGain = std::exp (3.0 * s / tailDecay);
 
     for (int i = 0; i < buffer.getNumSamples(); ++i)
@@ -206,7 +206,7 @@ juce::AudioBuffer<float> clap (double burstSpacingMs, double tailDecay, double b
                 envelope = juce::jmax (envelope, burstGain[k] * burst);
         if (t >= 3.0 * s)
             envelope = juce::jmax (envelope, 0.7 * tailGain * tail);
-        out[i] = (float)(noise.next() * envelope);
+        out[i] = (float) (noise.next() * envelope);
     }
 
     filter (buffer, Shape::bandPass, bandPassHz, 1.2);
@@ -227,7 +227,7 @@ juce::AudioBuffer<float> hat (double decay, double highPassHz, double metalMix, 
     {
         const auto t = i / sampleRate;
         const auto body = metal (1.0, t) * metalMix + noise.next() * (1.0 - metalMix);
-        out[i] = (float)(body * env.next() * (1.0 - attack.next()));
+        out[i] = (float) (body * env.next() * (1.0 - attack.next()));
     }
 
     filter (buffer, Shape::highPass, highPassHz, 1.0);
@@ -247,7 +247,7 @@ juce::AudioBuffer<float> rim (double toneHz, double decay)
     for (int i = 0; i < buffer.getNumSamples(); ++i)
     {
         const auto t = i / sampleRate;
-        out[i] = (float)((0.8 * std::sin (twoPi * toneHz * t) + 0.4 * noise.next()) * env.next());
+        out[i] = (float) ((0.8 * std::sin (twoPi * toneHz * t) + 0.4 * noise.next()) * env.next());
     }
 
     filter (buffer, Shape::highPass, 400.0, 0.707);
@@ -268,7 +268,7 @@ juce::AudioBuffer<float> tom (int seed, double hz, double decay, double pitchAmo
     {
         const auto frequency = hz * (1.0 + pitchAmount * pitchEnv.next());
         const auto x = ampEnv.next() * sweep.next (frequency) + noise.next() * 0.15 * clickEnv.next();
-        out[i] = (float)std::tanh (1.9 * x);
+        out[i] = (float) std::tanh (1.9 * x);
     }
 
     Gen::finish (buffer, 0.9f);
@@ -288,7 +288,7 @@ juce::AudioBuffer<float> cymbal (double decay, double highPassHz, double bellLev
         const auto t = i / sampleRate;
         const auto body = 0.6 * noise.next() + 0.5 * metal (1.6, t) + 0.3 * metal (2.37, t);
         const auto bell = std::sin (twoPi * 2950.0 * t) * bellEnv.next() * bellLevel;
-        out[i] = (float)((env.next() * body + bell) * (1.0 - attack.next()));
+        out[i] = (float) ((env.next() * body + bell) * (1.0 - attack.next()));
     }
 
     filter (buffer, Shape::highPass, highPassHz, 0.9);
@@ -306,7 +306,7 @@ juce::AudioBuffer<float> shaker (double decay, double bandPassHz)
 
     for (int i = 0; i < buffer.getNumSamples(); ++i)
     {
-        out[i] = (float)(noise.next() * (1.0 - attack.next()) * env.next());
+        out[i] = (float) (noise.next() * (1.0 - attack.next()) * env.next());
     }
 
     filter (buffer, Shape::bandPass, bandPassHz, 0.9);
@@ -332,7 +332,7 @@ juce::AudioBuffer<float> tambourine (double decay)
         const auto second = secondEnv.next();
         if (t > 0.03)
             envelope += 0.5 * secondGain * second;
-        out[i] = (float)(envelope * (0.6 * metal (4.1, t) + 0.5 * noise.next()));
+        out[i] = (float) (envelope * (0.6 * metal (4.1, t) + 0.5 * noise.next()));
     }
 
     filter (buffer, Shape::highPass, 5000.0, 0.707);
@@ -351,7 +351,7 @@ juce::AudioBuffer<float> snap (double decay, double bandPassHz)
     for (int i = 0; i < buffer.getNumSamples(); ++i)
     {
         const auto t = i / sampleRate;
-        out[i] = (float)((noise.next() + 0.4 * std::sin (twoPi * 1800.0 * t)) * env.next());
+        out[i] = (float) ((noise.next() + 0.4 * std::sin (twoPi * 1800.0 * t)) * env.next());
     }
 
     filter (buffer, Shape::bandPass, bandPassHz, 1.5);
@@ -370,7 +370,7 @@ juce::AudioBuffer<float> cowbell (double frequency1, double frequency2, double d
     {
         const auto t = i / sampleRate;
         const auto tone = square (frequency1 * t) + square (frequency2 * t);
-        out[i] = (float)(tone * (0.6 * strike.next() + 0.4 * env.next()));
+        out[i] = (float) (tone * (0.6 * strike.next() + 0.4 * env.next()));
     }
 
     filter (buffer, Shape::bandPass, (frequency1 + frequency2) / 2.0, 1.2);
@@ -381,7 +381,7 @@ juce::AudioBuffer<float> cowbell (double frequency1, double frequency2, double d
 //==============================================================================
 const juce::StringArray& kitNames()
 {
-    static const juce::StringArray names{"Acoustic Kit", "Pop Kit", "Trap Kit"};
+    static const juce::StringArray names{ "Acoustic Kit", "Pop Kit", "Trap Kit" };
     return names;
 }
 
@@ -398,22 +398,22 @@ int rowForSound (int sound)
 juce::String soundName (int kit, int sound)
 {
     static const char* const names[numSounds][numKits] = {
-        {"Kick", "Pop Kick", "808 Kick"},
-        {"Snare", "Pop Snare", "Trap Snare"},
-        {"Hand Clap", "Big Clap", "Trap Clap"},
-        {"Closed Hat", "Tight Hat", "Trap Hat"},
-        {"Open Hat", "Open Hat", "Open Hat"},
-        {"Side Stick", "Rim Click", "Rim"},
-        {"Floor Tom", "Low Tom", "808 Tom Low"},
-        {"Rack Tom", "Mid Tom", "808 Tom Mid"},
-        {"High Tom", "High Tom", "808 Tom High"},
-        {"Crash", "Crash", "Crash"},
-        {"Ride", "Ride", "Ride"},
-        {"Shaker", "Shaker", "Shaker"},
-        {"Tambourine", "Tambourine", "Tambourine"},
-        {"Finger Snap", "Snap", "Snap"},
-        {"Cowbell", "Cowbell", "808 Cowbell"},
-        {"Conga", "Woodblock", "Punch Kick"},
+        { "Kick", "Pop Kick", "808 Kick" },
+        { "Snare", "Pop Snare", "Trap Snare" },
+        { "Hand Clap", "Big Clap", "Trap Clap" },
+        { "Closed Hat", "Tight Hat", "Trap Hat" },
+        { "Open Hat", "Open Hat", "Open Hat" },
+        { "Side Stick", "Rim Click", "Rim" },
+        { "Floor Tom", "Low Tom", "808 Tom Low" },
+        { "Rack Tom", "Mid Tom", "808 Tom Mid" },
+        { "High Tom", "High Tom", "808 Tom High" },
+        { "Crash", "Crash", "Crash" },
+        { "Ride", "Ride", "Ride" },
+        { "Shaker", "Shaker", "Shaker" },
+        { "Tambourine", "Tambourine", "Tambourine" },
+        { "Finger Snap", "Snap", "Snap" },
+        { "Cowbell", "Cowbell", "808 Cowbell" },
+        { "Conga", "Woodblock", "Punch Kick" },
     };
     return names[rowForSound (sound)][kitForNumber (kit)];
 }

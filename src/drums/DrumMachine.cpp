@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-const juce::StringArray DrumMachine::padRoles{
-    "Kick",     "Snare", "Clap", "Closed Hat", "Open Hat",   "Rim",  "Low Tom", "Mid Tom",
-    "High Tom", "Crash", "Ride", "Shaker",     "Tambourine", "Snap", "Cowbell", "Perc"};
+const juce::StringArray DrumMachine::padRoles{ "Kick",       "Snare", "Clap",    "Closed Hat",
+                                               "Open Hat",   "Rim",   "Low Tom", "Mid Tom",
+                                               "High Tom",   "Crash", "Ride",    "Shaker",
+                                               "Tambourine", "Snap",  "Cowbell", "Perc" };
 
-const juce::StringArray DrumMachine::midiModeNames{"Synth", "Split", "Drums"};
+const juce::StringArray DrumMachine::midiModeNames{ "Synth", "Split", "Drums" };
 
 namespace
 {
@@ -89,14 +90,14 @@ DrumMachine::DrumMachine (juce::AudioProcessorValueTreeState& s) : state (s)
 
     for (int p = 0; p < numPads; ++p)
     {
-        auto& pp = padParams[(size_t)p];
+        auto& pp = padParams[(size_t) p];
         pp.level = state.getRawParameterValue (padId (p, "Level"));
         pp.pan = state.getRawParameterValue (padId (p, "Pan"));
         pp.tune = state.getRawParameterValue (padId (p, "Tune"));
         pp.decay = state.getRawParameterValue (padId (p, "Decay"));
         pp.mute = state.getRawParameterValue (padId (p, "Mute"));
-        triggerCounters[(size_t)p].store (0);
-        padTriggers[(size_t)p].store (0.0f);
+        triggerCounters[(size_t) p].store (0);
+        padTriggers[(size_t) p].store (0.0f);
     }
 
     drumVolume = state.getRawParameterValue ("drumVolume");
@@ -155,7 +156,7 @@ void DrumMachine::processPadTriggers()
 {
     for (int p = 0; p < numPads; ++p)
     {
-        const auto velocity = padTriggers[(size_t)p].exchange (0.0f);
+        const auto velocity = padTriggers[(size_t) p].exchange (0.0f);
         if (velocity > 0.0f)
             startVoice (p, velocity, 0);
     }
@@ -164,7 +165,7 @@ void DrumMachine::processPadTriggers()
 void DrumMachine::routeMidi (const juce::MidiBuffer& in, juce::MidiBuffer& out)
 {
     out.clear();
-    const auto mode = (int)load (drumMidiMode);
+    const auto mode = (int) load (drumMidiMode);
     const bool allNotes = mode == 2;
 
     for (const auto metadata : in)
@@ -172,8 +173,8 @@ void DrumMachine::routeMidi (const juce::MidiBuffer& in, juce::MidiBuffer& out)
         if (mode != 0 && metadata.numBytes >= 3)
         {
             const auto status = metadata.data[0] & 0xf0;
-            const auto note = (int)metadata.data[1];
-            const auto velocity = (int)metadata.data[2];
+            const auto note = (int) metadata.data[1];
+            const auto velocity = (int) metadata.data[2];
             const auto pad = note - firstPadNote;
             const bool onPad = pad >= 0 && pad < numPads;
             const bool noteOn = status == 0x90 && velocity > 0;
@@ -182,7 +183,7 @@ void DrumMachine::routeMidi (const juce::MidiBuffer& in, juce::MidiBuffer& out)
             if (noteOn && (allNotes || onPad))
             {
                 if (onPad)
-                    startVoice (pad, (float)velocity / 127.0f, std::max (0, metadata.samplePosition));
+                    startVoice (pad, (float) velocity / 127.0f, std::max (0, metadata.samplePosition));
                 continue;
             }
 
@@ -197,7 +198,7 @@ void DrumMachine::routeMidi (const juce::MidiBuffer& in, juce::MidiBuffer& out)
 void DrumMachine::advancePattern (int numSamples, double bpm, bool hostPlaying, double hostBeat)
 {
     double start = 0.0;
-    const bool internalClock = playing.load() && !hostPlaying;
+    const bool internalClock = playing.load() && ! hostPlaying;
 
     if (internalClock)
     {
@@ -207,7 +208,7 @@ void DrumMachine::advancePattern (int numSamples, double bpm, bool hostPlaying, 
     else
     {
         freeRunning = false;
-        if (!(hostPlaying && load (drumSync, 1.0f) > 0.5f && std::isfinite (hostBeat)))
+        if (! (hostPlaying && load (drumSync, 1.0f) > 0.5f && std::isfinite (hostBeat)))
         {
             currentStep.store (-1);
             return;
@@ -215,7 +216,7 @@ void DrumMachine::advancePattern (int numSamples, double bpm, bool hostPlaying, 
         start = hostBeat;
     }
 
-    if (numSamples <= 0 || !(bpm > 0.0))
+    if (numSamples <= 0 || ! (bpm > 0.0))
     {
         if (internalClock)
             freeRunPosition = start; // an empty first block still starts the run at beat 0
@@ -234,43 +235,43 @@ void DrumMachine::advancePattern (int numSamples, double bpm, bool hostPlaying, 
     const double beatsPerSample = bpm / 60.0 / sampleRate;
     const double end = start + numSamples * beatsPerSample;
     const auto total = (juce::int64) (juce::jlimit (1, maxBars, bars.load()) * stepsPerBar);
-    const double swing = juce::jlimit (0.0, 1.0, (double)load (drumSwing)) * 0.25 * 0.5;
+    const double swing = juce::jlimit (0.0, 1.0, (double) load (drumSwing)) * 0.25 * 0.5;
 
     // A time belongs to this block when its sample offset lands in 0..n-1. The offset is found with
     // a small tolerance, so a step that falls exactly on a sample is not pushed one sample early
     // (into the previous block) by the rounding of the accumulated beat position.
     const auto offsetOf = [&] (double time)
-    { return (juce::int64)std::floor ((time - start) / beatsPerSample + offsetTolerance); };
+    { return (juce::int64) std::floor ((time - start) / beatsPerSample + offsetTolerance); };
     const auto inBlock = [&] (juce::int64 offset) { return offset >= 0 && offset < numSamples; };
 
     const auto fire = [&] (int track, double time, float velocity)
     {
         const auto offset = offsetOf (time);
         if (inBlock (offset))
-            startVoice (track, velocity, (int)offset);
+            startVoice (track, velocity, (int) offset);
     };
 
-    const auto firstK = (juce::int64)std::floor (4.0 * start) - 1;
-    const auto lastK = (juce::int64)std::floor (4.0 * end);
+    const auto firstK = (juce::int64) std::floor (4.0 * start) - 1;
+    const auto lastK = (juce::int64) std::floor (4.0 * end);
 
     for (auto k = firstK; k <= lastK; ++k)
     {
         const bool odd = (k % 2) != 0;
-        const double t = 0.25 * (double)k + (odd ? swing : 0.0);
-        const auto s = (int)(((k % total) + total) % total);
+        const double t = 0.25 * (double) k + (odd ? swing : 0.0);
+        const auto s = (int) (((k % total) + total) % total);
 
         if (inBlock (offsetOf (t)))
             currentStep.store (s);
 
         for (int track = 0; track < numPads; ++track)
         {
-            const auto cell = pattern[(size_t)cellIndex (track, s)].load (std::memory_order_relaxed);
+            const auto cell = pattern[(size_t) cellIndex (track, s)].load (std::memory_order_relaxed);
             const auto velocityByte = cell & 0xff;
             if (velocityByte == 0)
                 continue;
 
-            const int rolls = std::max (1, (int)(cell >> 8));
-            const float v = (float)velocityByte / 127.0f;
+            const int rolls = std::max (1, (int) (cell >> 8));
+            const float v = (float) velocityByte / 127.0f;
 
             fire (track, t, v);
             for (int j = 1; j < rolls; ++j)
@@ -292,18 +293,18 @@ void DrumMachine::startVoice (int pad, float velocity, int startOffset)
     SamplePtr sample;
     {
         const juce::SpinLock::ScopedTryLockType lock (sampleLock);
-        if (!lock.isLocked())
+        if (! lock.isLocked())
             return; // the pad is being replaced right now
-        sample = padSamples[(size_t)pad];
+        sample = padSamples[(size_t) pad];
     }
 
     if (sample == nullptr || sample->buffer.getNumSamples() == 0)
         return;
 
-    const auto fade = (float)(1.0 / (chokeSeconds * sampleRate));
+    const auto fade = (float) (1.0 / (chokeSeconds * sampleRate));
     for (auto& v : voices)
     {
-        if (!v.active)
+        if (! v.active)
             continue;
         const bool choked =
             pad == closedHatPad ? (v.pad == closedHatPad || v.pad == openHatPad) : v.pad == pad;
@@ -320,7 +321,7 @@ void DrumMachine::startVoice (int pad, float velocity, int startOffset)
     bool found = false;
     for (auto& v : voices)
     {
-        if (!v.active)
+        if (! v.active)
         {
             voice = &v;
             found = true;
@@ -329,17 +330,17 @@ void DrumMachine::startVoice (int pad, float velocity, int startOffset)
         if (v.position > furthest->position)
             furthest = &v;
     }
-    if (!found)
+    if (! found)
         voice = furthest;
 
-    const auto& pp = padParams[(size_t)pad];
+    const auto& pp = padParams[(size_t) pad];
     const auto v = juce::jlimit (0.0f, 1.0f, velocity);
     const float gain = load (pp.mute) > 0.5f ? 0.0f : load (pp.level, 0.8f) * v * v;
     const auto angle = (load (pp.pan) + 1.0f) * juce::MathConstants<float>::pi * 0.25f;
     const auto length = sample->buffer.getNumSamples();
 
-    voice->increment = std::pow (2.0, (double)load (pp.tune) / 12.0) * sample->sampleRate / sampleRate;
-    voice->end = juce::jlimit (0.05f, 1.0f, load (pp.decay, 1.0f)) * (float)length;
+    voice->increment = std::pow (2.0, (double) load (pp.tune) / 12.0) * sample->sampleRate / sampleRate;
+    voice->end = juce::jlimit (0.05f, 1.0f, load (pp.decay, 1.0f)) * (float) length;
     voice->sample = std::move (sample);
     voice->pad = pad;
     voice->startOffset = startOffset;
@@ -351,7 +352,7 @@ void DrumMachine::startVoice (int pad, float velocity, int startOffset)
     voice->fadeOffset = 0;
     voice->active = true;
 
-    triggerCounters[(size_t)pad].fetch_add (1);
+    triggerCounters[(size_t) pad].fetch_add (1);
 }
 
 float DrumMachine::softClip (float x) noexcept
@@ -376,7 +377,7 @@ void DrumMachine::renderVoices (juce::AudioBuffer<float>& bus, int numSamples)
 
     for (auto& v : voices)
     {
-        if (!v.active)
+        if (! v.active)
             continue;
 
         const auto& buffer = v.sample->buffer;
@@ -387,12 +388,12 @@ void DrumMachine::renderVoices (juce::AudioBuffer<float>& bus, int numSamples)
         // The last 30 % of a decay-shortened sound fades out linearly.
         const double end = v.end;
         const double fadeStart = 0.7 * end;
-        const bool shortened = end < (double)(length - 1);
+        const bool shortened = end < (double) (length - 1);
         bool stopped = false;
 
         for (int i = v.startOffset; i < numSamples; ++i)
         {
-            if ((int)std::floor (v.position) >= length - 1 || v.position >= end || v.envelope <= 0.0f)
+            if ((int) std::floor (v.position) >= length - 1 || v.position >= end || v.envelope <= 0.0f)
             {
                 stopped = true;
                 break;
@@ -400,10 +401,10 @@ void DrumMachine::renderVoices (juce::AudioBuffer<float>& bus, int numSamples)
 
             auto g = v.envelope * drumGain;
             if (shortened && v.position > fadeStart)
-                g *= (float)(1.0 - (v.position - fadeStart) / (end - fadeStart));
+                g *= (float) (1.0 - (v.position - fadeStart) / (end - fadeStart));
 
-            const auto index = (int)v.position;
-            const auto frac = (float)(v.position - index);
+            const auto index = (int) v.position;
+            const auto frac = (float) (v.position - index);
             const auto left = inL[index] + frac * (inL[index + 1] - inL[index]);
             const auto right = inR[index] + frac * (inR[index + 1] - inR[index]);
 
@@ -433,13 +434,13 @@ void DrumMachine::renderVoices (juce::AudioBuffer<float>& bus, int numSamples)
 
 int DrumMachine::getNumActiveVoices() const noexcept
 {
-    return (int)std::count_if (voices.begin(), voices.end(), [] (const Voice& v) { return v.active; });
+    return (int) std::count_if (voices.begin(), voices.end(), [] (const Voice& v) { return v.active; });
 }
 
 //==============================================================================
 bool DrumMachine::loadSample (int pad, const juce::File& file)
 {
-    if (pad < 0 || pad >= numPads || !file.existsAsFile())
+    if (pad < 0 || pad >= numPads || ! file.existsAsFile())
         return false;
 
     std::unique_ptr<juce::AudioFormatReader> reader (formatManager.createReaderFor (file));
@@ -447,17 +448,17 @@ bool DrumMachine::loadSample (int pad, const juce::File& file)
         return false;
 
     const auto fileRate = reader->sampleRate;
-    if (!(fileRate > 0.0 && fileRate <= maxFileSampleRate) || reader->numChannels == 0 ||
+    if (! (fileRate > 0.0 && fileRate <= maxFileSampleRate) || reader->numChannels == 0 ||
         reader->lengthInSamples <= 0)
         return false;
 
     const auto length =
-        (int)std::min (reader->lengthInSamples, (juce::int64)std::floor (maxSampleSeconds * fileRate));
-    const auto channels = (int)std::min (reader->numChannels, 2u);
+        (int) std::min (reader->lengthInSamples, (juce::int64) std::floor (maxSampleSeconds * fileRate));
+    const auto channels = (int) std::min (reader->numChannels, 2u);
 
     auto sample = std::make_shared<Sample>();
     sample->buffer.setSize (channels, length);
-    if (!reader->read (&sample->buffer, 0, length, 0, true, channels > 1))
+    if (! reader->read (&sample->buffer, 0, length, 0, true, channels > 1))
         return false;
 
     sample->sampleRate = fileRate;
@@ -478,7 +479,7 @@ void DrumMachine::setPadSample (int pad, SamplePtr sample)
 
     {
         const juce::SpinLock::ScopedLockType lock (sampleLock);
-        std::swap (padSamples[(size_t)pad], sample);
+        std::swap (padSamples[(size_t) pad], sample);
     }
     // The previous sample (now in `sample`) may still be playing in a voice.
     retiredSamples.retire (std::move (sample));
@@ -491,7 +492,7 @@ DrumMachine::SamplePtr DrumMachine::getPadSample (int pad) const
         return {};
 
     const juce::SpinLock::ScopedLockType lock (sampleLock);
-    return padSamples[(size_t)pad];
+    return padSamples[(size_t) pad];
 }
 
 juce::String DrumMachine::getPadName (int pad) const
@@ -506,12 +507,12 @@ juce::String DrumMachine::getPadName (int pad) const
 
 std::vector<float> DrumMachine::makePeaks (const juce::AudioBuffer<float>& buffer)
 {
-    std::vector<float> peaks ((size_t)peakCount, 0.0f);
-    const auto length = (juce::int64)buffer.getNumSamples();
+    std::vector<float> peaks ((size_t) peakCount, 0.0f);
+    const auto length = (juce::int64) buffer.getNumSamples();
     if (length == 0 || buffer.getNumChannels() == 0 || buffer.hasBeenCleared())
         return peaks;
 
-    const auto bucket = std::max ((juce::int64)1, length / peakCount);
+    const auto bucket = std::max ((juce::int64) 1, length / peakCount);
     for (int k = 0; k < peakCount; ++k)
     {
         const auto start = length * k / peakCount;
@@ -523,7 +524,7 @@ std::vector<float> DrumMachine::makePeaks (const juce::AudioBuffer<float>& buffe
             for (auto i = start; i < start + count; ++i)
                 peak = std::max (peak, std::abs (data[i]));
         }
-        peaks[(size_t)k] = peak;
+        peaks[(size_t) k] = peak;
     }
     return peaks;
 }
@@ -533,14 +534,14 @@ std::uint16_t DrumMachine::getCell (int track, int step) const noexcept
 {
     if (track < 0 || track >= numPads || step < 0 || step >= maxSteps)
         return 0;
-    return pattern[(size_t)cellIndex (track, step)].load();
+    return pattern[(size_t) cellIndex (track, step)].load();
 }
 
 void DrumMachine::setCell (int track, int step, std::uint16_t value) noexcept
 {
     if (track < 0 || track >= numPads || step < 0 || step >= maxSteps)
         return;
-    pattern[(size_t)cellIndex (track, step)].store (value);
+    pattern[(size_t) cellIndex (track, step)].store (value);
     bumpRevision();
 }
 
@@ -560,11 +561,14 @@ void DrumMachine::setBars (int newBars) noexcept
 void DrumMachine::triggerPad (int pad, float velocity) noexcept
 {
     if (pad >= 0 && pad < numPads)
-        padTriggers[(size_t)pad].store (velocity);
+        padTriggers[(size_t) pad].store (velocity);
 }
 
 //==============================================================================
-DrumMachine::RetiredSamples::~RetiredSamples() { stopTimer(); }
+DrumMachine::RetiredSamples::~RetiredSamples()
+{
+    stopTimer();
+}
 
 void DrumMachine::RetiredSamples::retire (SamplePtr sample)
 {

@@ -157,14 +157,16 @@ public:
     void bumpRevision() noexcept { revision.fetch_add (1); }
 
     /** Audio-thread voice state, for tests and meters. */
-    const Voice& getVoice (int index) const noexcept { return voices[(size_t)index]; }
+    const Voice& getVoice (int index) const noexcept { return voices[(size_t) index]; }
     int getNumActiveVoices() const noexcept;
 
     //==============================================================================
-    std::atomic<bool> playing{false}; // the play switch: run on the internal clock while the host is stopped
-    std::atomic<int> currentStep{-1};
+    std::atomic<bool> playing{
+        false
+    }; // the play switch: run on the internal clock while the host is stopped
+    std::atomic<int> currentStep{ -1 };
     std::array<std::atomic<int>, numPads> triggerCounters{};
-    std::atomic<int> revision{0};
+    std::atomic<int> revision{ 0 };
 
     /** Current built-in kit (0..2), or -1 while a user kit is active; its display name. From
         threads other than the message thread, use the kit-name accessors below. */
@@ -175,7 +177,7 @@ public:
     void setCurrentKitName (const juce::String& name);
 
     std::array<std::atomic<std::uint16_t>, numPads * maxSteps> pattern{};
-    std::atomic<int> bars{2};
+    std::atomic<int> bars{ 2 };
 
     /** Pending pad-trigger velocities, taken by the audio thread. */
     std::array<std::atomic<float>, numPads> padTriggers{};

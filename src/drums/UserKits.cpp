@@ -16,7 +16,7 @@
 namespace
 {
 const char* const kitFileName = "kit.xml";
-const char* const mixerAttributes[] = {"Level", "Pan", "Tune", "Decay", "Mute"};
+const char* const mixerAttributes[] = { "Level", "Pan", "Tune", "Decay", "Mute" };
 
 /** True when `name` is one ordinary entry of `folder`: not empty, "." or "..", without separators,
     and resolving to a direct child of the folder. */
@@ -32,21 +32,21 @@ bool isPlainChildName (const juce::File& folder, const juce::String& name)
 /** A regular file (not a link) directly inside `folder`, or an empty File. */
 juce::File plainFileIn (const juce::File& folder, const juce::String& name)
 {
-    if (!isPlainChildName (folder, name))
+    if (! isPlainChildName (folder, name))
         return {};
 
     const auto file = folder.getChildFile (name);
-    return file.existsAsFile() && !file.isSymbolicLink() ? file : juce::File();
+    return file.existsAsFile() && ! file.isSymbolicLink() ? file : juce::File();
 }
 
 /** A real folder (not a link) directly inside `folder`, or an empty File. */
 juce::File plainFolderIn (const juce::File& folder, const juce::String& name)
 {
-    if (!isPlainChildName (folder, name))
+    if (! isPlainChildName (folder, name))
         return {};
 
     const auto dir = folder.getChildFile (name);
-    return dir.isDirectory() && !dir.isSymbolicLink() ? dir : juce::File();
+    return dir.isDirectory() && ! dir.isSymbolicLink() ? dir : juce::File();
 }
 
 /** C atoi semantics (leading white space, optional sign, digits, anything after ignored), but
@@ -54,7 +54,7 @@ juce::File plainFolderIn (const juce::File& folder, const juce::String& name)
 int parseInt (const juce::String& text)
 {
     const auto value = std::strtol (text.toRawUTF8(), nullptr, 10);
-    return (int)juce::jlimit ((long)INT_MIN, (long)INT_MAX, value);
+    return (int) juce::jlimit ((long) INT_MIN, (long) INT_MAX, value);
 }
 
 /** The kit's folder name: the name made legal as a file name, without leading dots, so a kit
@@ -65,15 +65,18 @@ juce::String folderNameForKit (const juce::String& name)
 }
 
 /** Hidden folders are never kits (the temporary folder of a save in progress is one). */
-bool isHiddenName (const juce::String& name) { return name.startsWithChar ('.'); }
+bool isHiddenName (const juce::String& name)
+{
+    return name.startsWithChar ('.');
+}
 
 /** The name a pad's file gets inside the kit: "NN - " and the source's name without any such
     prefix it already has, so saving a loaded kit again does not grow its file names. */
 juce::String kitFileNameFor (int pad, const juce::String& sourceName)
 {
-    const bool prefixed = sourceName.length() > 5 && juce::CharacterFunctions::isDigit (sourceName[0])
-                          && juce::CharacterFunctions::isDigit (sourceName[1])
-                          && sourceName.substring (2, 5) == " - ";
+    const bool prefixed = sourceName.length() > 5 && juce::CharacterFunctions::isDigit (sourceName[0]) &&
+                          juce::CharacterFunctions::isDigit (sourceName[1]) &&
+                          sourceName.substring (2, 5) == " - ";
     return juce::String::formatted ("%02d - ", pad + 1) + (prefixed ? sourceName.substring (5) : sourceName);
 }
 } // namespace
@@ -83,12 +86,12 @@ juce::StringArray DrumMachine::listUserKits()
 {
     juce::StringArray names;
     const auto kitsFolder = userfolder::kits();
-    if (!kitsFolder.isDirectory())
+    if (! kitsFolder.isDirectory())
         return names;
 
     for (const auto& dir : kitsFolder.findChildFiles (juce::File::findDirectories, false))
-        if (!dir.isSymbolicLink() && !isHiddenName (dir.getFileName())
-            && plainFileIn (dir, kitFileName) != juce::File())
+        if (! dir.isSymbolicLink() && ! isHiddenName (dir.getFileName()) &&
+            plainFileIn (dir, kitFileName) != juce::File())
             names.add (dir.getFileName());
 
     names.sortNatural();
@@ -100,7 +103,7 @@ bool DrumMachine::saveUserKit (const juce::String& name)
     const auto trimmedName = name.trim();
     const auto folderName = folderNameForKit (name);
     const auto kitsFolder = userfolder::kits();
-    if (!isPlainChildName (kitsFolder, folderName) || isHiddenName (folderName))
+    if (! isPlainChildName (kitsFolder, folderName) || isHiddenName (folderName))
         return false;
 
     const auto finalFolder = kitsFolder.getChildFile (folderName);
@@ -109,7 +112,7 @@ bool DrumMachine::saveUserKit (const juce::String& name)
     // Leftovers of an earlier failed save go first. deleteRecursively never follows links, so a
     // link planted under either name is removed itself, not what it points to.
     tempFolder.deleteRecursively();
-    if (tempFolder.createDirectory().failed() || !tempFolder.isDirectory() || tempFolder.isSymbolicLink())
+    if (tempFolder.createDirectory().failed() || ! tempFolder.isDirectory() || tempFolder.isSymbolicLink())
         return false;
 
     const auto abandon = [&tempFolder]
@@ -132,15 +135,15 @@ bool DrumMachine::saveUserKit (const juce::String& name)
             {
                 // A file sample whose source is gone cannot be kept: fail rather than save a kit
                 // that silently plays something else on this pad.
-                if (!juce::File::isAbsolutePath (sample->file))
+                if (! juce::File::isAbsolutePath (sample->file))
                     return abandon();
 
                 const juce::File source (sample->file);
-                if (!source.existsAsFile())
+                if (! source.existsAsFile())
                     return abandon();
 
                 const auto target = tempFolder.getChildFile (kitFileNameFor (pad, source.getFileName()));
-                if (!source.copyFileTo (target))
+                if (! source.copyFileTo (target))
                     return abandon();
 
                 padXml->setAttribute ("file", target.getFileName());
@@ -154,14 +157,14 @@ bool DrumMachine::saveUserKit (const juce::String& name)
 
         for (const auto* word : mixerAttributes)
             if (auto* param = state.getParameter ("pad" + juce::String (pad + 1) + word))
-                padXml->setAttribute (word, (double)param->getValue()); // shortest round-trip text
+                padXml->setAttribute (word, (double) param->getValue()); // shortest round-trip text
     }
 
-    if (!root.writeTo (tempFolder.getChildFile (kitFileName)))
+    if (! root.writeTo (tempFolder.getChildFile (kitFileName)))
         return abandon();
 
     finalFolder.deleteRecursively();
-    if (!tempFolder.isDirectory() || !tempFolder.moveFileTo (finalFolder))
+    if (! tempFolder.isDirectory() || ! tempFolder.moveFileTo (finalFolder))
         return false;
 
     // The pads now play the kit's own copies; a copy that will not load fails the save rather
@@ -170,8 +173,8 @@ bool DrumMachine::saveUserKit (const juce::String& name)
     for (const auto* padXml : root.getChildIterator())
         if (padXml->hasAttribute ("file"))
             reloaded = loadSample (parseInt (padXml->getStringAttribute ("index")),
-                                   finalFolder.getChildFile (padXml->getStringAttribute ("file")))
-                       && reloaded;
+                                   finalFolder.getChildFile (padXml->getStringAttribute ("file"))) &&
+                       reloaded;
 
     currentKitIndex = -1;
     setCurrentKitName (trimmedName);
@@ -190,12 +193,12 @@ bool DrumMachine::loadUserKit (const juce::String& folderName)
         return false;
 
     const auto root = juce::parseXML (kitFile);
-    if (root == nullptr || !root->getTagName().equalsIgnoreCase ("VelmoraKit"))
+    if (root == nullptr || ! root->getTagName().equalsIgnoreCase ("VelmoraKit"))
         return false;
 
     for (const auto* padXml : root->getChildIterator())
     {
-        if (!padXml->getTagName().equalsIgnoreCase ("PAD") || !padXml->hasAttribute ("index"))
+        if (! padXml->getTagName().equalsIgnoreCase ("PAD") || ! padXml->hasAttribute ("index"))
             continue;
 
         const auto index = parseInt (padXml->getStringAttribute ("index"));
@@ -207,7 +210,7 @@ bool DrumMachine::loadUserKit (const juce::String& folderName)
             // A file name that is missing, not a plain file of this folder, or undecodable all end
             // the same way: the pad falls back to its Trap Kit sound.
             const auto sampleFile = plainFileIn (kitFolder, padXml->getStringAttribute ("file"));
-            if (sampleFile == juce::File() || !loadSample (index, sampleFile))
+            if (sampleFile == juce::File() || ! loadSample (index, sampleFile))
                 setBuiltinSound (index, 2, index);
         }
         else
@@ -224,15 +227,15 @@ bool DrumMachine::loadUserKit (const juce::String& folderName)
         for (const auto* word : mixerAttributes)
         {
             auto* param = state.getParameter ("pad" + juce::String (index + 1) + word);
-            if (param == nullptr || !padXml->hasAttribute (word))
+            if (param == nullptr || ! padXml->hasAttribute (word))
                 continue;
 
             const auto value = padXml->getStringAttribute (word).getDoubleValue();
-            if (!std::isfinite (value))
+            if (! std::isfinite (value))
                 continue;
 
             param->beginChangeGesture();
-            param->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, (float)value));
+            param->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, (float) value));
             param->endChangeGesture();
         }
     }

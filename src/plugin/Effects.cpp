@@ -30,8 +30,8 @@ void Effects::prepare (double sampleRate, int maxBlockSize, float volumeDb)
     volume.setCurrentAndTargetValue (gain);
 }
 
-void Effects::process (juce::AudioBuffer<float>& buffer, int numSamples, float chorusAmount, float reverbAmount,
-                       float volumeDb)
+void Effects::process (juce::AudioBuffer<float>& buffer, int numSamples, float chorusAmount,
+                       float reverbAmount, float volumeDb)
 {
     const int numChannels = buffer.getNumChannels();
 

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
-void MonoLegato::prepare (int maxHeldNotes) { held.reserve ((size_t) maxHeldNotes); }
+void MonoLegato::prepare (int maxHeldNotes)
+{
+    held.reserve ((size_t) maxHeldNotes);
+}
 
 void MonoLegato::reset()
 {

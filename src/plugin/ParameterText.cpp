@@ -7,7 +7,10 @@ namespace paramtext
 namespace
 {
 // Nearest integer with ties to even, as the default floating-point rounding mode does.
-int roundEven (double v) { return (int) std::nearbyint (v); }
+int roundEven (double v)
+{
+    return (int) std::nearbyint (v);
+}
 } // namespace
 
 juce::String floatToText (float value, const juce::String& unit, bool bipolar)
@@ -62,9 +65,18 @@ float textToFloat (const juce::String& text, const juce::String& unit)
     return (float) v;
 }
 
-juce::String semitoneText (int value) { return (value > 0 ? "+" : "") + juce::String (value) + " st"; }
+juce::String semitoneText (int value)
+{
+    return (value > 0 ? "+" : "") + juce::String (value) + " st";
+}
 
-juce::String unisonText (int value) { return juce::String (value) + "x"; }
+juce::String unisonText (int value)
+{
+    return juce::String (value) + "x";
+}
 
-juce::String octaveText (int value) { return juce::String (value) + (value == 1 ? " oct" : " octs"); }
+juce::String octaveText (int value)
+{
+    return juce::String (value) + (value == 1 ? " oct" : " octs");
+}
 } // namespace paramtext

@@ -6,17 +6,20 @@
 
 namespace params
 {
-const juce::StringArray waveNames { "Sine", "Saw", "Square", "Triangle" };
-const juce::StringArray modeNames { "Off", "Up", "Down", "Up-Down", "Random", "Chord", "Sequence" };
-const juce::StringArray rateNames { "1/4", "1/8", "1/8T", "1/16", "1/16T", "1/32" };
-const juce::StringArray patternNames { "Pulse",   "Octave Jump", "Minor Run", "Techno Stab",
-                                       "Offbeat", "Broken",      "Rise",      "Trance Gate" };
+const juce::StringArray waveNames{ "Sine", "Saw", "Square", "Triangle" };
+const juce::StringArray modeNames{ "Off", "Up", "Down", "Up-Down", "Random", "Chord", "Sequence" };
+const juce::StringArray rateNames{ "1/4", "1/8", "1/8T", "1/16", "1/16T", "1/32" };
+const juce::StringArray patternNames{ "Pulse",   "Octave Jump", "Minor Run", "Techno Stab",
+                                      "Offbeat", "Broken",      "Rise",      "Trance Gate" };
 
 namespace
 {
 using Layout = juce::AudioProcessorValueTreeState::ParameterLayout;
 
-juce::ParameterID pid (const juce::String& id) { return juce::ParameterID (id, 1); }
+juce::ParameterID pid (const juce::String& id)
+{
+    return juce::ParameterID (id, 1);
+}
 
 void addFloat (Layout& layout, const juce::String& id, const juce::String& name, float min, float max,
                float def, const juce::String& unit, float centre = 0.0f)
@@ -40,12 +43,12 @@ void addInt (Layout& layout, const juce::String& id, const juce::String& name, i
              juce::String (*text) (int))
 {
     auto attributes = juce::AudioParameterIntAttributes().withStringFromValueFunction ([text] (int v, int)
-                                                                                        { return text (v); });
+                                                                                       { return text (v); });
     layout.add (std::make_unique<juce::AudioParameterInt> (pid (id), name, min, max, def, attributes));
 }
 
-void addChoice (Layout& layout, const juce::String& id, const juce::String& name, const juce::StringArray& choices,
-                int def)
+void addChoice (Layout& layout, const juce::String& id, const juce::String& name,
+                const juce::StringArray& choices, int def)
 {
     layout.add (std::make_unique<juce::AudioParameterChoice> (pid (id), name, choices, def));
 }
@@ -58,8 +61,9 @@ struct OscDefaults
     float level;
 };
 
-constexpr OscDefaults oscDefaults[4] = { { 1, 0, 0.0f, 0.8f }, { 1, 0, 7.0f, 0.6f }, { 1, -12, -7.0f, 0.0f },
-                                         { 2, 12, 0.0f, 0.0f } };
+constexpr OscDefaults oscDefaults[4] = {
+    { 1, 0, 0.0f, 0.8f }, { 1, 0, 7.0f, 0.6f }, { 1, -12, -7.0f, 0.0f }, { 2, 12, 0.0f, 0.0f }
+};
 } // namespace
 
 void addSynthParameters (Layout& layout)
@@ -116,13 +120,12 @@ const juce::StringArray& synthParameterIds()
         for (int n = 1; n <= 4; ++n)
             for (auto* suffix : { "Wave", "Semi", "Detune", "Level" })
                 result.add ("osc" + juce::String (n) + suffix);
-        result.addArray (juce::StringArray { "unison",    "unisonDetune", "glide",    "mono",      "velocity",
-                                             "noise",     "spread",       "cutoff",   "resonance", "filterEnv",
-                                             "drive",     "fAttack",      "fDecay",   "fSustain",  "fRelease",
-                                             "attack",    "decay",        "sustain",  "release",   "lfoRate",
-                                             "lfoCutoff", "lfoPitch",     "arpMode",  "arpRate",   "arpOctaves",
-                                             "arpGate",   "arpSwing",     "seqPattern", "chorus",  "reverb",
-                                             "volume" });
+        result.addArray (juce::StringArray{
+            "unison",   "unisonDetune", "glide",     "mono",       "velocity", "noise",    "spread",
+            "cutoff",   "resonance",    "filterEnv", "drive",      "fAttack",  "fDecay",   "fSustain",
+            "fRelease", "attack",       "decay",     "sustain",    "release",  "lfoRate",  "lfoCutoff",
+            "lfoPitch", "arpMode",      "arpRate",   "arpOctaves", "arpGate",  "arpSwing", "seqPattern",
+            "chorus",   "reverb",       "volume" });
         return result;
     }();
     return ids;

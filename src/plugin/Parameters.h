@@ -68,7 +68,16 @@ struct SynthPointers
     void cache (juce::AudioProcessorValueTreeState& state);
 };
 
-inline float load (const std::atomic<float>* p) { return p != nullptr ? p->load (std::memory_order_relaxed) : 0.0f; }
-inline int loadInt (const std::atomic<float>* p) { return (int) load (p); }
-inline bool loadBool (const std::atomic<float>* p) { return load (p) > 0.5f; }
+inline float load (const std::atomic<float>* p)
+{
+    return p != nullptr ? p->load (std::memory_order_relaxed) : 0.0f;
+}
+inline int loadInt (const std::atomic<float>* p)
+{
+    return (int) load (p);
+}
+inline bool loadBool (const std::atomic<float>* p)
+{
+    return load (p) > 0.5f;
+}
 } // namespace params

@@ -16,8 +16,7 @@ constexpr int midiScratchBytes = 64 * 1024;
 
 VelmoraProcessor::VelmoraProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters (*this, nullptr, "PARAMS", createLayout()),
-      drums (parameters)
+      parameters (*this, nullptr, "PARAMS", createLayout()), drums (parameters)
 {
     synthParams.cache (parameters);
 
@@ -40,7 +39,10 @@ juce::AudioProcessorValueTreeState::ParameterLayout VelmoraProcessor::createLayo
     return layout;
 }
 
-juce::AudioProcessorEditor* VelmoraProcessor::createEditor() { return new VelmoraEditor (*this); }
+juce::AudioProcessorEditor* VelmoraProcessor::createEditor()
+{
+    return new VelmoraEditor (*this);
+}
 
 bool VelmoraProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
@@ -65,13 +67,25 @@ void VelmoraProcessor::setPresetNameAndCategory (const juce::String& name, const
 }
 
 //==============================================================================
-int VelmoraProcessor::getNumPrograms() { return (int) factoryPresets().size(); }
+int VelmoraProcessor::getNumPrograms()
+{
+    return (int) factoryPresets().size();
+}
 
-int VelmoraProcessor::getCurrentProgram() { return std::max (0, presetIndex.load()); }
+int VelmoraProcessor::getCurrentProgram()
+{
+    return std::max (0, presetIndex.load());
+}
 
-void VelmoraProcessor::setCurrentProgram (int index) { loadPreset (index, false); }
+void VelmoraProcessor::setCurrentProgram (int index)
+{
+    loadPreset (index, false);
+}
 
-const juce::String VelmoraProcessor::getProgramName (int index) { return factoryProgramName (index); }
+const juce::String VelmoraProcessor::getProgramName (int index)
+{
+    return factoryProgramName (index);
+}
 
 //==============================================================================
 void VelmoraProcessor::setRandomSeed (juce::int64 seed)
@@ -188,12 +202,11 @@ void VelmoraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     drums.renderVoices (drumBus, n);
 
     // 9. Arpeggiator (passes MIDI through, releasing its own notes, when off).
-    const Arpeggiator::Settings arpSettings { params::loadInt (synthParams.arpMode),
-                                              params::loadInt (synthParams.arpRate),
-                                              params::loadInt (synthParams.arpOctaves),
-                                              params::load (synthParams.arpGate),
-                                              params::load (synthParams.arpSwing),
-                                              params::loadInt (synthParams.seqPattern) };
+    const Arpeggiator::Settings arpSettings{
+        params::loadInt (synthParams.arpMode),    params::loadInt (synthParams.arpRate),
+        params::loadInt (synthParams.arpOctaves), params::load (synthParams.arpGate),
+        params::load (synthParams.arpSwing),      params::loadInt (synthParams.seqPattern)
+    };
     arp.process (midiIn, midiOut, n, arpSettings, host.bpm, host.beat);
     midiIn.swapWith (midiOut);
 

@@ -71,9 +71,9 @@ public:
 
     //==============================================================================
     // Current sound's identity, shown by the editor.
-    std::atomic<int> presetIndex { 0 };
+    std::atomic<int> presetIndex{ 0 };
     juce::String presetName, presetCategory;
-    std::atomic<int> presetSerial { 0 };
+    std::atomic<int> presetSerial{ 0 };
 
     /** Guards presetName and presetCategory: host threads write them (program changes, state
         restores) while the message thread reads them. */
@@ -86,9 +86,9 @@ public:
 
     juce::AudioProcessorValueTreeState parameters;
     DrumMachine drums;
-    std::atomic<int> currentPage { 0 };
+    std::atomic<int> currentPage{ 0 };
     juce::MidiKeyboardState keyboardState;
-    ParamAnimator animator { parameters };
+    ParamAnimator animator{ parameters };
     ScopeRing scope;
     std::vector<Preset> userPresets; // sorted by name, refreshed after each save
 

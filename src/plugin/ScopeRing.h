@@ -20,6 +20,6 @@ struct ScopeRing
         writeIndex.store (index, std::memory_order_release);
     }
 
-    std::array<float, size> data {};
-    std::atomic<int> writeIndex { 0 };
+    std::array<float, size> data{};
+    std::atomic<int> writeIndex{ 0 };
 };

@@ -18,7 +18,13 @@ juce::File root()
     return appData.getChildFile ("Velmora");
 }
 
-juce::File presets() { return root().getChildFile ("Presets"); }
+juce::File presets()
+{
+    return root().getChildFile ("Presets");
+}
 
-juce::File kits() { return root().getChildFile ("Kits"); }
+juce::File kits()
+{
+    return root().getChildFile ("Kits");
+}
 } // namespace userfolder

@@ -31,7 +31,7 @@ void ParamAnimator::animateTo (const juce::String& parameterId, float target, bo
     if (existing == animations.end())
         parameter->beginChangeGesture();
 
-    animations[parameterId] = {parameter, parameter->getValue(), target, clock()};
+    animations[parameterId] = { parameter, parameter->getValue(), target, clock() };
     startTimerHz (timerHz);
 }
 
@@ -43,7 +43,7 @@ void ParamAnimator::timerCallback()
     {
         auto& a = it->second;
         const double t = juce::jlimit (0.0, 1.0, (now - a.startMs) / glideMs);
-        const auto eased = (float)(1.0 - std::pow (1.0 - t, 3.0));
+        const auto eased = (float) (1.0 - std::pow (1.0 - t, 3.0));
         a.parameter->setValueNotifyingHost (eased * (a.to - a.from) + a.from);
 
         if (t >= 1.0)

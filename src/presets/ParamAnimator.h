@@ -29,7 +29,7 @@ public:
     void animateTo (const juce::String& parameterId, float target, bool immediate);
 
     bool isAnimating (const juce::String& parameterId) const { return animations.count (parameterId) > 0; }
-    bool isAnimating() const { return !animations.empty(); }
+    bool isAnimating() const { return ! animations.empty(); }
 
     /** Advances every glide to the current time (the timer's tick). */
     void timerCallback() override;

@@ -12,7 +12,7 @@
 
 namespace
 {
-const juce::Identifier drumsType{"DRUMS"};
+const juce::Identifier drumsType{ "DRUMS" };
 constexpr int patternBytes = DrumMachine::numPads * DrumMachine::maxSteps * 2;
 
 /** C atoi, minus its undefined behaviour: saturates instead of overflowing. */
@@ -25,11 +25,11 @@ int parseInt (const juce::String& text) noexcept
 
     long long value = 0;
     for (auto c = *p; c >= '0' && c <= '9'; c = *++p)
-        value = std::min (value * 10 + (c - '0'), (long long)INT_MAX + 1);
+        value = std::min (value * 10 + (c - '0'), (long long) INT_MAX + 1);
 
     if (negative)
-        return (int)-value;
-    return (int)std::min (value, (long long)INT_MAX);
+        return (int) -value;
+    return (int) std::min (value, (long long) INT_MAX);
 }
 
 int intAttribute (const juce::XmlElement& xml, const char* name, int fallback)
@@ -44,7 +44,7 @@ juce::ValueTree createDrumsTree (const DrumMachine& drums)
     tree.setProperty ("kitName", drums.getCurrentKitName(), nullptr);
     tree.setProperty ("bars", drums.getBars(), nullptr);
 
-    juce::MemoryBlock block ((size_t)patternBytes);
+    juce::MemoryBlock block ((size_t) patternBytes);
     auto* bytes = static_cast<juce::uint8*> (block.getData());
     for (size_t i = 0; i < drums.pattern.size(); ++i)
     {
@@ -75,11 +75,11 @@ juce::ValueTree createDrumsTree (const DrumMachine& drums)
 bool decodePattern (const juce::String& text, juce::MemoryBlock& block)
 {
     const auto dot = text.indexOfChar ('.');
-    if (dot <= 0 || !text.substring (0, dot).containsOnly ("0123456789") ||
+    if (dot <= 0 || ! text.substring (0, dot).containsOnly ("0123456789") ||
         parseInt (text.substring (0, dot)) != patternBytes)
         return false;
 
-    return block.fromBase64Encoding (text) && block.getSize() == (size_t)patternBytes;
+    return block.fromBase64Encoding (text) && block.getSize() == (size_t) patternBytes;
 }
 
 /** Kit, name, length, grid, then pads. Each pad is rendered or loaded once: a pad that the state
@@ -112,7 +112,7 @@ void restoreDrums (DrumMachine& drums, const juce::XmlElement& xml)
         {
             // Only a full path: a relative one would resolve against whatever the host's working
             // folder happens to be.
-            if (juce::File::isAbsolutePath (path) && !path.startsWithChar ('~') &&
+            if (juce::File::isAbsolutePath (path) && ! path.startsWithChar ('~') &&
                 drums.loadSample (pad, juce::File (path)))
                 continue;
         }
@@ -137,7 +137,7 @@ void completeParameters (juce::XmlElement& root, juce::AudioProcessor& processor
 {
     for (auto* child : root.getChildIterator())
         if (child->hasAttribute ("value") &&
-            !std::isfinite (child->getStringAttribute ("value").getFloatValue()))
+            ! std::isfinite (child->getStringAttribute ("value").getFloatValue()))
             child->removeAttribute ("value");
 
     std::set<juce::String> named;
@@ -172,7 +172,7 @@ bool isSafeToParse (const char* text, size_t length)
     auto startsWith = [&] (const char* p, const char* s)
     {
         const auto n = std::strlen (s);
-        return (size_t)(end - p) >= n && std::memcmp (p, s, n) == 0;
+        return (size_t) (end - p) >= n && std::memcmp (p, s, n) == 0;
     };
     auto skipPast = [&] (const char* p, const char* terminator)
     {
@@ -237,17 +237,17 @@ std::unique_ptr<juce::XmlElement> unwrap (const void* data, int sizeInBytes)
     if (data == nullptr || sizeInBytes < 9 || juce::ByteOrder::littleEndianInt (data) != 0x21324356)
         return {};
 
-    const auto storedLength = (int)juce::ByteOrder::littleEndianInt (static_cast<const char*> (data) + 4);
+    const auto storedLength = (int) juce::ByteOrder::littleEndianInt (static_cast<const char*> (data) + 4);
     if (storedLength <= 0)
         return {};
 
     const auto* text = static_cast<const char*> (data) + 8;
     const auto* end = std::find (text, text + std::min (storedLength, sizeInBytes - 8), '\0');
-    const auto length = (size_t)(end - text);
-    if (!juce::CharPointer_UTF8::isValidString (text, (int)length) || !isSafeToParse (text, length))
+    const auto length = (size_t) (end - text);
+    if (! juce::CharPointer_UTF8::isValidString (text, (int) length) || ! isSafeToParse (text, length))
         return {};
 
-    return juce::parseXML (juce::String::fromUTF8 (text, (int)length));
+    return juce::parseXML (juce::String::fromUTF8 (text, (int) length));
 }
 } // namespace
 
@@ -260,7 +260,7 @@ void write (VelmoraProcessor& processor, juce::MemoryBlock& dest)
     tree.setProperty ("presetName", presetName, nullptr);
     tree.setProperty ("presetCategory", presetCategory, nullptr);
     tree.setProperty ("presetIndex", processor.presetIndex.load(), nullptr);
-    tree.setProperty ("editorScale", (double)processor.editorScale, nullptr);
+    tree.setProperty ("editorScale", (double) processor.editorScale, nullptr);
     tree.appendChild (createDrumsTree (processor.drums), nullptr);
 
     if (const auto xml = tree.createXml())
@@ -271,7 +271,7 @@ bool restore (VelmoraProcessor& processor, const void* data, int sizeInBytes)
 {
     auto root = unwrap (data, sizeInBytes);
     const auto stateType = processor.parameters.state.getType().toString();
-    if (root == nullptr || !root->hasTagName (stateType))
+    if (root == nullptr || ! root->hasTagName (stateType))
         return false;
 
     // The first DRUMS child is the drum setup. Any further one is dropped as well: the live tree
@@ -298,13 +298,13 @@ bool restore (VelmoraProcessor& processor, const void* data, int sizeInBytes)
 
     // An index that names no factory preset would make the host ask for a program that is not there.
     const int index = intAttribute (*root, "presetIndex", -1);
-    processor.presetIndex = juce::isPositiveAndBelow (index, (int)factoryPresets().size()) ? index : -1;
+    processor.presetIndex = juce::isPositiveAndBelow (index, (int) factoryPresets().size()) ? index : -1;
     processor.setPresetNameAndCategory (root->getStringAttribute ("presetName", "Custom"),
                                         root->getStringAttribute ("presetCategory"));
 
     if (root->hasAttribute ("editorScale"))
     {
-        const auto scale = (float)root->getDoubleAttribute ("editorScale");
+        const auto scale = (float) root->getDoubleAttribute ("editorScale");
         if (std::isfinite (scale))
             processor.editorScale = scale;
     }

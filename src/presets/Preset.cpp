@@ -8,15 +8,15 @@ Preset& Preset::osc (int n, const char* wave, float semitones, float cents, floa
 {
     const juce::String prefix = juce::String ("osc") + (juce::juce_wchar) ('0' + n);
     values.emplace_back (prefix + "Wave", juce::var (juce::String (wave)));
-    values.emplace_back (prefix + "Semi", juce::var ((double)semitones));
-    values.emplace_back (prefix + "Detune", juce::var ((double)cents));
-    values.emplace_back (prefix + "Level", juce::var ((double)level));
+    values.emplace_back (prefix + "Semi", juce::var ((double) semitones));
+    values.emplace_back (prefix + "Detune", juce::var ((double) cents));
+    values.emplace_back (prefix + "Level", juce::var ((double) level));
     return *this;
 }
 
 Preset& Preset::set (const char* id, float value)
 {
-    values.emplace_back (juce::String (id), juce::var ((double)value));
+    values.emplace_back (juce::String (id), juce::var ((double) value));
     return *this;
 }
 
@@ -36,8 +36,8 @@ const juce::var* Preset::find (const juce::String& id) const
 
 const juce::StringArray& presetCategories()
 {
-    static const juce::StringArray categories{"Bass", "Pad",        "Arpeggio",   "Sequence",
-                                              "SFX",  "Soundscape", "Instruments"};
+    static const juce::StringArray categories{ "Bass", "Pad",        "Arpeggio",   "Sequence",
+                                               "SFX",  "Soundscape", "Instruments" };
     return categories;
 }
 
@@ -78,9 +78,9 @@ void addExtraFactoryPresets (const std::function<void (Preset)>& add)
 juce::String factoryProgramName (int index)
 {
     const auto& list = factoryPresets();
-    if (index < 0 || index >= (int)list.size())
+    if (index < 0 || index >= (int) list.size())
         return {};
 
-    const auto& p = list[(size_t)index];
+    const auto& p = list[(size_t) index];
     return p.category + ": " + p.name;
 }

@@ -9,17 +9,18 @@ namespace presettable
 {
 const juce::StringArray& numericKeys()
 {
-    static const juce::StringArray keys{
-        "unison",   "unisonDetune", "spread",    "glide",    "mono",    "velocity", "noise",
-        "cutoff",   "resonance",    "filterEnv", "drive",    "fAttack", "fDecay",   "fSustain",
-        "fRelease", "attack",       "decay",     "sustain",  "release", "lfoRate",  "lfoCutoff",
-        "lfoPitch", "arpOctaves",   "arpGate",   "arpSwing", "chorus",  "reverb",   "volume"};
+    static const juce::StringArray keys{ "unison",    "unisonDetune", "spread",     "glide",     "mono",
+                                         "velocity",  "noise",        "cutoff",     "resonance", "filterEnv",
+                                         "drive",     "fAttack",      "fDecay",     "fSustain",  "fRelease",
+                                         "attack",    "decay",        "sustain",    "release",   "lfoRate",
+                                         "lfoCutoff", "lfoPitch",     "arpOctaves", "arpGate",   "arpSwing",
+                                         "chorus",    "reverb",       "volume" };
     return keys;
 }
 
 const juce::StringArray& choiceKeys()
 {
-    static const juce::StringArray keys{"arpMode", "arpRate", "seqPattern"};
+    static const juce::StringArray keys{ "arpMode", "arpRate", "seqPattern" };
     return keys;
 }
 
@@ -37,9 +38,9 @@ const juce::StringArray& choicesFor (const juce::String& key)
 bool readNumber (const juce::String& text, float& result)
 {
     const auto trimmed = text.trim();
-    if (trimmed.isEmpty() || !trimmed.containsOnly ("-+.0123456789e"))
+    if (trimmed.isEmpty() || ! trimmed.containsOnly ("-+.0123456789e"))
         return false;
-    result = (float)trimmed.getDoubleValue();
+    result = (float) trimmed.getDoubleValue();
     return true;
 }
 
@@ -53,8 +54,8 @@ juce::StringArray splitSettings (const juce::String& line)
     for (auto c : line)
     {
         if (c == '"')
-            quoted = !quoted;
-        else if (!quoted && juce::CharacterFunctions::isWhitespace (c))
+            quoted = ! quoted;
+        else if (! quoted && juce::CharacterFunctions::isWhitespace (c))
         {
             if (current.isNotEmpty())
                 tokens.add (current);
@@ -96,7 +97,7 @@ public:
                 finish();
                 category = line.substring (1, line.length() - 1).trim();
             }
-            else if (!juce::CharacterFunctions::isWhitespace (line[0]))
+            else if (! juce::CharacterFunctions::isWhitespace (line[0]))
             {
                 finish();
                 current = Preset();
@@ -132,7 +133,7 @@ private:
         const auto key = token.upToFirstOccurrenceOf ("=", false, false);
         const auto value = token.fromFirstOccurrenceOf ("=", false, false);
 
-        if (!token.containsChar ('=') || key.isEmpty())
+        if (! token.containsChar ('=') || key.isEmpty())
             return fail ("expected key=value, got '" + token + "'");
 
         if (seen.contains (key))
@@ -142,9 +143,9 @@ private:
         {
             const auto parts = juce::StringArray::fromTokens (value, ",", {});
             float semi = 0, cents = 0, level = 0;
-            if (parts.size() != 4 || !params::waveNames.contains (parts[0].trim()) ||
-                !readNumber (parts[1], semi) || !readNumber (parts[2], cents) ||
-                !readNumber (parts[3], level))
+            if (parts.size() != 4 || ! params::waveNames.contains (parts[0].trim()) ||
+                ! readNumber (parts[1], semi) || ! readNumber (parts[2], cents) ||
+                ! readNumber (parts[3], level))
                 return fail ("expected " + key + "=Wave,semitones,cents,level, got '" + value + "'");
 
             seen.add (key);
@@ -152,7 +153,7 @@ private:
         }
         else if (choiceKeys().contains (key))
         {
-            if (!choicesFor (key).contains (value))
+            if (! choicesFor (key).contains (value))
                 return fail ("'" + value + "' is not a choice of " + key);
 
             seen.add (key);
@@ -161,7 +162,7 @@ private:
         else if (numericKeys().contains (key))
         {
             float number = 0;
-            if (!readNumber (value, number))
+            if (! readNumber (value, number))
                 return fail ("'" + value + "' is not a number for " + key);
 
             seen.add (key);

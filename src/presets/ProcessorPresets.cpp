@@ -7,10 +7,10 @@
 void VelmoraProcessor::loadPreset (int index, bool animate)
 {
     const auto& list = factoryPresets();
-    if (index < 0 || index >= (int)list.size())
+    if (index < 0 || index >= (int) list.size())
         return;
 
-    applyPreset (list[(size_t)index], animate);
+    applyPreset (list[(size_t) index], animate);
     presetIndex = index;
 }
 
@@ -41,18 +41,18 @@ void VelmoraProcessor::applyPreset (const Preset& preset, bool animate)
             {
                 const int k = choice->choices.indexOf (value.toString());
                 if (k >= 0)
-                    v = choice->convertTo0to1 ((float)k);
+                    v = choice->convertTo0to1 ((float) k);
             }
             else
             {
-                v = parameter->convertTo0to1 ((float)(double)value);
+                v = parameter->convertTo0to1 ((float) (double) value);
             }
         }
 
         const bool jumps =
             choice != nullptr || dynamic_cast<juce::AudioParameterBool*> (parameter) != nullptr;
 
-        if (animate && !jumps)
+        if (animate && ! jumps)
             animator.animateTo (id, v, false);
         else if (onMessageThread)
             animator.animateTo (id, v, true);
@@ -83,7 +83,7 @@ bool VelmoraProcessor::saveCurrentAsPreset (const juce::String& name, const juce
     const auto file = userpresets::fileFor (userfolder::presets(), used, trimmed);
     file.getParentDirectory().createDirectory();
 
-    if (!xml->writeTo (file))
+    if (! xml->writeTo (file))
         return false;
 
     userPresets = loadUserPresets();

@@ -36,7 +36,7 @@ std::unique_ptr<juce::XmlElement> createXml (const juce::String& name, const juc
         if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (ranged))
             child->setAttribute ("value", choice->choices[choice->getIndex()]);
         else
-            child->setAttribute ("value", (double)ranged->convertFrom0to1 (ranged->getValue()));
+            child->setAttribute ("value", (double) ranged->convertFrom0to1 (ranged->getValue()));
     }
 
     return root;
@@ -44,7 +44,7 @@ std::unique_ptr<juce::XmlElement> createXml (const juce::String& name, const juc
 
 std::optional<Preset> fromXml (const juce::XmlElement& root, const juce::String& fallbackName)
 {
-    if (!root.getTagName().equalsIgnoreCase (rootTag))
+    if (! root.getTagName().equalsIgnoreCase (rootTag))
         return std::nullopt;
 
     Preset preset;
@@ -54,7 +54,7 @@ std::optional<Preset> fromXml (const juce::XmlElement& root, const juce::String&
 
     for (auto* child : root.getChildIterator())
     {
-        if (!child->getTagName().equalsIgnoreCase ("PARAM"))
+        if (! child->getTagName().equalsIgnoreCase ("PARAM"))
             continue;
 
         const auto text = child->getStringAttribute ("value");
@@ -78,7 +78,7 @@ void sortByName (std::vector<Preset>& presets)
 std::vector<Preset> loadFrom (const juce::File& presetsFolder)
 {
     std::vector<Preset> result;
-    if (!presetsFolder.isDirectory())
+    if (! presetsFolder.isDirectory())
         return result;
 
     for (const auto& file :

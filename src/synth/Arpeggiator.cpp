@@ -19,38 +19,38 @@ constexpr size_t pendingCapacity = 256;
 
 juce::MidiMessage arpNoteOff (int note)
 {
-    return juce::MidiMessage::noteOff (1, note, (juce::uint8)0);
+    return juce::MidiMessage::noteOff (1, note, (juce::uint8) 0);
 }
 } // namespace
 
 const int Arpeggiator::patterns[numPatterns][stepsPerPattern + 1] = {
-    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x1111},          // Pulse
-    {0, 12, 0, 12, 0, 12, 0, 12, 0, 12, 0, 12, 0, 12, 0, 12, 0x5555},  // Octave Jump
-    {0, 3, 7, 10, 12, 10, 7, 3, 0, 3, 7, 10, 12, 15, 12, 10, 0x0101},  // Minor Run
-    {0, R, R, 0, R, R, 0, R, 0, R, R, 0, R, R, 12, R, 0x0849},         // Techno Stab
-    {R, R, 0, R, R, R, 0, R, R, R, 0, R, R, R, 0, 12, 0x4444},         // Offbeat
-    {0, 7, R, 12, 3, R, 10, 7, 0, R, 5, R, 7, 12, R, 3, 0x1209},       // Broken
-    {0, 2, 3, 5, 7, 8, 10, 12, 14, 15, 17, 19, 20, 22, 24, R, 0x0101}, // Rise
-    {0, 0, R, 0, 0, R, 0, R, 0, 0, R, 0, 0, R, 0, 0, 0x1111},          // Trance Gate
+    { 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x1111 },          // Pulse
+    { 0, 12, 0, 12, 0, 12, 0, 12, 0, 12, 0, 12, 0, 12, 0, 12, 0x5555 },  // Octave Jump
+    { 0, 3, 7, 10, 12, 10, 7, 3, 0, 3, 7, 10, 12, 15, 12, 10, 0x0101 },  // Minor Run
+    { 0, R, R, 0, R, R, 0, R, 0, R, R, 0, R, R, 12, R, 0x0849 },         // Techno Stab
+    { R, R, 0, R, R, R, 0, R, R, R, 0, R, R, R, 0, 12, 0x4444 },         // Offbeat
+    { 0, 7, R, 12, 3, R, 10, 7, 0, R, 5, R, 7, 12, R, 3, 0x1209 },       // Broken
+    { 0, 2, 3, 5, 7, 8, 10, 12, 14, 15, 17, 19, 20, 22, 24, R, 0x0101 }, // Rise
+    { 0, 0, R, 0, 0, R, 0, R, 0, 0, R, 0, 0, R, 0, 0, 0x1111 },          // Trance Gate
 };
 
 double Arpeggiator::stepLengthInBeats (int rateIndex) noexcept
 {
-    static constexpr double lengths[] = {1.0, 0.5, 1.0 / 3.0, 0.25, 1.0 / 6.0, 0.125};
+    static constexpr double lengths[] = { 1.0, 0.5, 1.0 / 3.0, 0.25, 1.0 / 6.0, 0.125 };
     return lengths[juce::jlimit (0, 5, rateIndex)];
 }
 
 int Arpeggiator::midiVelocity (float velocity) noexcept
 {
-    const double scaled = velocity < 0.05f ? 6.35 : (double)std::min (velocity, 1.0f) * 127.0;
-    return juce::jlimit (0, 127, (int)std::nearbyint (scaled));
+    const double scaled = velocity < 0.05f ? 6.35 : (double) std::min (velocity, 1.0f) * 127.0;
+    return juce::jlimit (0, 127, (int) std::nearbyint (scaled));
 }
 
 Arpeggiator::Arpeggiator()
 {
-    held.reserve ((size_t)maxHeldNotes);
+    held.reserve ((size_t) maxHeldNotes);
     pending.reserve (pendingCapacity);
-    expanded.reserve ((size_t)(maxHeldNotes * maxOctaves));
+    expanded.reserve ((size_t) (maxHeldNotes * maxOctaves));
 }
 
 void Arpeggiator::prepare (double newSampleRate)
@@ -59,9 +59,9 @@ void Arpeggiator::prepare (double newSampleRate)
     held.clear();
     pending.clear();
     expanded.clear();
-    held.reserve ((size_t)maxHeldNotes);
+    held.reserve ((size_t) maxHeldNotes);
     pending.reserve (pendingCapacity);
-    expanded.reserve ((size_t)(maxHeldNotes * maxOctaves));
+    expanded.reserve ((size_t) (maxHeldNotes * maxOctaves));
     stepCounter = 0;
     freeRunBeat = 0.0;
     throughKeys.fill (0);
@@ -69,13 +69,13 @@ void Arpeggiator::prepare (double newSampleRate)
 
 bool Arpeggiator::passedThrough (int channel, int note) const noexcept
 {
-    return (throughKeys[(size_t)note] & (1u << (channel - 1))) != 0;
+    return (throughKeys[(size_t) note] & (1u << (channel - 1))) != 0;
 }
 
 void Arpeggiator::setPassedThrough (int channel, int note, bool on) noexcept
 {
     const auto bit = (std::uint16_t) (1u << (channel - 1));
-    auto& keys = throughKeys[(size_t)note];
+    auto& keys = throughKeys[(size_t) note];
     keys = (std::uint16_t) (on ? (keys | bit) : (keys & ~bit));
 }
 
@@ -98,13 +98,13 @@ void Arpeggiator::process (const juce::MidiBuffer& in, juce::MidiBuffer& out, in
     double start = hostPlaying ? *hostBeat : freeRunBeat;
 
     const double stepLength = stepLengthInBeats (settings.rate);
-    const StepContext ctx{
-        settings,
-        b,
-        stepLength,
-        (double)juce::jlimit (0.0f, 1.0f, settings.swing) * stepLength * 0.5,
-        juce::jlimit (1, 1 << 30, (int)((double)settings.gate * stepLength / b + sampleTolerance)),
-        juce::jlimit (1, maxOctaves, settings.octaves)};
+    const StepContext ctx{ settings,
+                           b,
+                           stepLength,
+                           (double) juce::jlimit (0.0f, 1.0f, settings.swing) * stepLength * 0.5,
+                           juce::jlimit (1, 1 << 30,
+                                         (int) ((double) settings.gate * stepLength / b + sampleTolerance)),
+                           juce::jlimit (1, maxOctaves, settings.octaves) };
 
     // Events and steps in time order; events at a sample come before the step on that sample,
     // so a key fires on its own sample and a released key is not played at its release.
@@ -123,7 +123,8 @@ void Arpeggiator::process (const juce::MidiBuffer& in, juce::MidiBuffer& out, in
         if (metadata.numBytes > 3)
             out.addEvent (metadata.data, metadata.numBytes, position);
         else
-            handleEvent (metadata.getMessage(), metadata.samplePosition, position, out, start, hostPlaying, b);
+            handleEvent (metadata.getMessage(), metadata.samplePosition, position, out, start, hostPlaying,
+                         b);
     }
     fireSteps (out, segmentStart, n, start, ctx);
 
@@ -136,7 +137,7 @@ void Arpeggiator::process (const juce::MidiBuffer& in, juce::MidiBuffer& out, in
 
 void Arpeggiator::processOff (const juce::MidiBuffer& in, juce::MidiBuffer& out)
 {
-    if (!held.empty() || !pending.empty())
+    if (! held.empty() || ! pending.empty())
     {
         for (const auto& p : pending)
             out.addEvent (arpNoteOff (p.note), 0);
@@ -173,14 +174,14 @@ void Arpeggiator::handleEvent (const juce::MidiMessage& msg, int position, int c
         if (held.empty())
         {
             stepCounter = 0;
-            if (!hostPlaying)
+            if (! hostPlaying)
                 start = -clampedPosition * beatsPerSample;
         }
 
         // More entries than keys can only come from repeated note-ons; they are not stored.
-        if ((int)held.size() < maxHeldNotes)
+        if ((int) held.size() < maxHeldNotes)
         {
-            const HeldNote note{msg.getNoteNumber(), msg.getFloatVelocity()};
+            const HeldNote note{ msg.getNoteNumber(), msg.getFloatVelocity() };
             held.insert (std::upper_bound (held.begin(), held.end(), note,
                                            [] (const HeldNote& a, const HeldNote& b)
                                            { return a.note < b.note; }),
@@ -217,19 +218,19 @@ void Arpeggiator::handleEvent (const juce::MidiMessage& msg, int position, int c
 void Arpeggiator::fireSteps (juce::MidiBuffer& out, int from, int to, double start, const StepContext& ctx)
 {
     const double b = ctx.beatsPerSample;
-    if (held.empty() || to <= from || !(b > 0.0) || !std::isfinite (b) || !(std::abs (start) < maxBeat))
+    if (held.empty() || to <= from || ! (b > 0.0) || ! std::isfinite (b) || ! (std::abs (start) < maxBeat))
         return;
 
     const double L = ctx.stepLength;
-    const auto first = (std::int64_t)std::floor ((start + from * b) / L) - 1;
-    const auto last = (std::int64_t)std::floor ((start + to * b) / L);
+    const auto first = (std::int64_t) std::floor ((start + from * b) / L) - 1;
+    const auto last = (std::int64_t) std::floor ((start + to * b) / L);
 
     for (auto k = first; k <= last; ++k)
     {
-        const double t = (double)k * L + (k % 2 != 0 ? ctx.swingOffset : 0.0);
+        const double t = (double) k * L + (k % 2 != 0 ? ctx.swingOffset : 0.0);
         const double offset = std::floor ((t - start) / b + sampleTolerance);
         if (offset >= from && offset < to)
-            fireStep (out, (int)offset, ctx);
+            fireStep (out, (int) offset, ctx);
     }
 }
 
@@ -238,7 +239,7 @@ void Arpeggiator::buildExpanded (int octaves)
     expanded.clear();
     for (int o = 0; o < octaves; ++o)
         for (const auto& h : held)
-            expanded.push_back ({h.note + 12 * o, h.velocity});
+            expanded.push_back ({ h.note + 12 * o, h.velocity });
 }
 
 void Arpeggiator::fireStep (juce::MidiBuffer& out, int position, const StepContext& ctx)
@@ -250,7 +251,7 @@ void Arpeggiator::fireStep (juce::MidiBuffer& out, int position, const StepConte
     const auto c = stepCounter++;
     const int length = ctx.gateLength;
 
-    switch (juce::jlimit ((int)up, (int)sequence, ctx.settings.mode))
+    switch (juce::jlimit ((int) up, (int) sequence, ctx.settings.mode))
     {
     case up:
     case down:
@@ -258,7 +259,7 @@ void Arpeggiator::fireStep (juce::MidiBuffer& out, int position, const StepConte
     case random:
     {
         buildExpanded (ctx.octaves);
-        const auto N = (std::int64_t)expanded.size();
+        const auto N = (std::int64_t) expanded.size();
         std::int64_t index = 0;
 
         if (ctx.settings.mode == up)
@@ -267,21 +268,21 @@ void Arpeggiator::fireStep (juce::MidiBuffer& out, int position, const StepConte
             index = N - 1 - (c % N);
         else if (ctx.settings.mode == upDown)
         {
-            const auto period = N < 2 ? (std::int64_t)1 : 2 * N - 2;
+            const auto period = N < 2 ? (std::int64_t) 1 : 2 * N - 2;
             const auto i = c % period;
             index = i < N ? i : period - i;
         }
         else
-            index = rng.nextInt ((int)N);
+            index = rng.nextInt ((int) N);
 
-        const auto& e = expanded[(size_t)index];
+        const auto& e = expanded[(size_t) index];
         noteOn (out, e.note, e.velocity, position, length);
         break;
     }
 
     case chord:
     {
-        const int transpose = 12 * (int)(c % ctx.octaves);
+        const int transpose = 12 * (int) (c % ctx.octaves);
         for (const auto& h : held)
             noteOn (out, h.note + transpose, h.velocity, position, length);
         break;
@@ -291,11 +292,11 @@ void Arpeggiator::fireStep (juce::MidiBuffer& out, int position, const StepConte
     default:
     {
         const auto& row = patterns[juce::jlimit (0, numPatterns - 1, ctx.settings.pattern)];
-        const auto s = (int)(c % stepsPerPattern);
+        const auto s = (int) (c % stepsPerPattern);
         if (row[s] == rest)
             break;
 
-        const int transpose = row[s] + 12 * (int)((c / stepsPerPattern) % ctx.octaves);
+        const int transpose = row[s] + 12 * (int) ((c / stepsPerPattern) % ctx.octaves);
         const float accent = ((row[stepsPerPattern] >> s) & 1) != 0 ? 1.25f : 0.8f;
         for (const auto& h : held)
             noteOn (out, h.note + transpose, h.velocity * accent, position, length);
@@ -323,8 +324,8 @@ void Arpeggiator::noteOn (juce::MidiBuffer& out, int note, float velocity, int p
         }
     }
 
-    out.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8)midiVelocity (velocity)), position);
-    pending.push_back ({note, position + std::max (1, length)});
+    out.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) midiVelocity (velocity)), position);
+    pending.push_back ({ note, position + std::max (1, length) });
 }
 
 void Arpeggiator::sendOffsDueBefore (juce::MidiBuffer& out, int position)

@@ -81,8 +81,8 @@ public:
         process when due, in this block or a later one. Must be called while a block is processed. */
     void noteOn (juce::MidiBuffer& out, int note, float velocity, int position, int length);
 
-    int getNumHeldNotes() const noexcept { return (int)held.size(); }
-    int getNumPendingOffs() const noexcept { return (int)pending.size(); }
+    int getNumHeldNotes() const noexcept { return (int) held.size(); }
+    int getNumPendingOffs() const noexcept { return (int) pending.size(); }
 
 private:
     struct StepContext

@@ -21,7 +21,10 @@ inline float pow2Int (int n)
 }
 
 /** Nearest integer (ties away from zero) for |x| < 2^31, in a form that vectorises. */
-inline int roundToInt (float x) { return (int) (x + (x < 0.0f ? -0.5f : 0.5f)); }
+inline int roundToInt (float x)
+{
+    return (int) (x + (x < 0.0f ? -0.5f : 0.5f));
+}
 
 /** 2^f − 1 for f in [−0.5, 0.5] (Taylor series of e^(f ln 2) to the 8th power). */
 inline float exp2m1Reduced (float f)
@@ -47,8 +50,10 @@ inline float sin2pi (float t)
     x = x < -0.25f ? -0.5f - x : x;
     const float y = twoPi * x; // |y| <= π/2
     const float y2 = y * y;
-    const float s = y * (1.0f + y2 * (-1.0f / 6.0f + y2 * (1.0f / 120.0f + y2 * (-1.0f / 5040.0f
-                        + y2 * (1.0f / 362880.0f + y2 * (-1.0f / 39916800.0f))))));
+    const float s =
+        y * (1.0f + y2 * (-1.0f / 6.0f +
+                          y2 * (1.0f / 120.0f + y2 * (-1.0f / 5040.0f + y2 * (1.0f / 362880.0f +
+                                                                              y2 * (-1.0f / 39916800.0f))))));
     return -s;
 }
 
@@ -59,7 +64,8 @@ inline float tanh (float x)
     const float e = 2.0f * 1.44269504088896f * ax; // 2x in base 2
     const int n = roundToInt (e);
     const float scale = pow2Int (n);
-    const float em1 = exp2m1Reduced (e - (float) n) * scale + (scale - 1.0f); // e^(2x) − 1 without cancellation
+    const float em1 =
+        exp2m1Reduced (e - (float) n) * scale + (scale - 1.0f); // e^(2x) − 1 without cancellation
     const float t = em1 / (em1 + 2.0f);
     return x < 0.0f ? -t : t;
 }

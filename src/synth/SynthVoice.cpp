@@ -18,14 +18,18 @@ constexpr float maxIncrement = 0.49f;
 // just before it, 0 elsewhere.
 inline float blep (float t, float invDt)
 {
-    const float x1 = t * invDt;     // t < dt  ⇔  x1 < 1
-    const float x2 = x1 - invDt;    // t > 1 − dt  ⇔  x2 > −1
+    const float x1 = t * invDt;  // t < dt  ⇔  x1 < 1
+    const float x2 = x1 - invDt; // t > 1 − dt  ⇔  x2 > −1
     const float early = x1 * (2.0f - x1) - 1.0f;
     const float late = (x2 + 1.0f) * (x2 + 1.0f);
     return x1 < 1.0f ? early : (x2 > -1.0f ? late : 0.0f);
 }
 
-inline float wrapUnit (float t) { return t - (float) (int) t; } // t >= 0
+// Fractional part of a phase; t is never negative here, so truncation is the floor.
+inline float wrapUnit (float t)
+{
+    return t - (float) (int) t;
+}
 
 inline float squareWave (float t, float invDt)
 {
@@ -41,7 +45,10 @@ double SynthVoice::notePitch (int midiNote) noexcept
     return std::log2 (440.0 * std::pow (2.0, (midiNote - 69) / 12.0));
 }
 
-bool SynthVoice::canPlaySound (juce::SynthesiserSound* sound) { return dynamic_cast<SynthSound*> (sound) != nullptr; }
+bool SynthVoice::canPlaySound (juce::SynthesiserSound* sound)
+{
+    return dynamic_cast<SynthSound*> (sound) != nullptr;
+}
 
 void SynthVoice::setCurrentPlaybackSampleRate (double newRate)
 {
@@ -116,7 +123,10 @@ void SynthVoice::finishNote()
     clearCurrentNote();
 }
 
-void SynthVoice::pitchWheelMoved (int newValue) { pitchBend = (float) (newValue - 8192) * 2.0f / 8192.0f; }
+void SynthVoice::pitchWheelMoved (int newValue)
+{
+    pitchBend = (float) (newValue - 8192) * 2.0f / 8192.0f;
+}
 
 void SynthVoice::controllerMoved (int controllerNumber, int newValue)
 {
@@ -156,7 +166,8 @@ void SynthVoice::prepareBlock()
             c.ratio[(size_t) j] = std::pow (2.0f, (cents / 100.0f + osc.semi) / 12.0f);
 
             const float position = (0.6f * u + oscillatorPan[o]) * params.spread;
-            const float angle = (juce::jlimit (-1.0f, 1.0f, position) + 1.0f) * juce::MathConstants<float>::pi / 4.0f;
+            const float angle =
+                (juce::jlimit (-1.0f, 1.0f, position) + 1.0f) * juce::MathConstants<float>::pi / 4.0f;
             c.gainL[(size_t) j] = std::cos (angle) * gain;
             c.gainR[(size_t) j] = std::sin (angle) * gain;
         }
@@ -172,10 +183,9 @@ void SynthVoice::prepareBlock()
 void SynthVoice::updateFilter (float lfo, float filterEnvelopeValue)
 {
     const float sensitivity = params.velocity;
-    const float target = cutoffOctaves
-                         + 3.0f * lfo * (params.lfoCutoff + 0.2f * modWheel)
-                         + 6.0f * params.filterEnv * filterEnvelopeValue
-                               * (1.0f - 0.5f * sensitivity * (1.0f - noteVelocity));
+    const float target =
+        cutoffOctaves + 3.0f * lfo * (params.lfoCutoff + 0.2f * modWheel) +
+        6.0f * params.filterEnv * filterEnvelopeValue * (1.0f - 0.5f * sensitivity * (1.0f - noteVelocity));
 
     smoothedCutoff = smoothedCutoff < 0.0f ? target : smoothedCutoff + 0.3f * (target - smoothedCutoff);
     // A target far below 20 Hz can drive the log cutoff negative; keep it apart from "unset".
@@ -229,8 +239,8 @@ float addLinearCopy (Shape shape, float t0, float ratio, const float* __restrict
 }
 } // namespace
 
-void SynthVoice::addCopies (int osc, const float* base, const float* invBase, const float* phaseOffset, float minBase,
-                            float maxBase, int length, float* sumL, float* sumR)
+void SynthVoice::addCopies (int osc, const float* base, const float* invBase, const float* phaseOffset,
+                            float minBase, float maxBase, int length, float* sumL, float* sumR)
 {
     auto& c = copies[(size_t) osc];
     const int wave = params.osc[(size_t) osc].wave;
@@ -252,14 +262,14 @@ void SynthVoice::addCopies (int osc, const float* base, const float* invBase, co
         if (linear && wave != 3)
         {
             if (wave == 0)
-                c.phase[copy] = addLinearCopy (SineShape {}, t0, ratio, base, invBase, phaseOffset, length, gL, gR,
-                                               sumL, sumR);
-            else if (wave == 1)
-                c.phase[copy] = addLinearCopy (SawShape {}, t0, ratio, base, invBase, phaseOffset, length, gL, gR,
-                                               sumL, sumR);
-            else
-                c.phase[copy] = addLinearCopy (SquareShape {}, t0, ratio, base, invBase, phaseOffset, length, gL,
+                c.phase[copy] = addLinearCopy (SineShape{}, t0, ratio, base, invBase, phaseOffset, length, gL,
                                                gR, sumL, sumR);
+            else if (wave == 1)
+                c.phase[copy] = addLinearCopy (SawShape{}, t0, ratio, base, invBase, phaseOffset, length, gL,
+                                               gR, sumL, sumR);
+            else
+                c.phase[copy] = addLinearCopy (SquareShape{}, t0, ratio, base, invBase, phaseOffset, length,
+                                               gL, gR, sumL, sumR);
             continue;
         }
 
@@ -292,32 +302,32 @@ void SynthVoice::addCopies (int osc, const float* base, const float* invBase, co
 
         switch (wave)
         {
-            case 0:
-                for (int i = 0; i < length; ++i)
-                    value[i] = SineShape {}(t[i], invDt[i]);
-                break;
-            case 1:
-                for (int i = 0; i < length; ++i)
-                    value[i] = SawShape {}(t[i], invDt[i]);
-                break;
-            case 2:
-                for (int i = 0; i < length; ++i)
-                    value[i] = SquareShape {}(t[i], invDt[i]);
-                break;
-            default:
+        case 0:
+            for (int i = 0; i < length; ++i)
+                value[i] = SineShape{}(t[i], invDt[i]);
+            break;
+        case 1:
+            for (int i = 0; i < length; ++i)
+                value[i] = SawShape{}(t[i], invDt[i]);
+            break;
+        case 2:
+            for (int i = 0; i < length; ++i)
+                value[i] = SquareShape{}(t[i], invDt[i]);
+            break;
+        default:
+        {
+            // Triangle: the band-limited square, leakily integrated.
+            for (int i = 0; i < length; ++i)
+                value[i] = squareWave (t[i], invDt[i]);
+            float v = c.triangle[copy];
+            for (int i = 0; i < length; ++i)
             {
-                // Triangle: the band-limited square, leakily integrated.
-                for (int i = 0; i < length; ++i)
-                    value[i] = squareWave (t[i], invDt[i]);
-                float v = c.triangle[copy];
-                for (int i = 0; i < length; ++i)
-                {
-                    v = 4.0f * dt[i] * value[i] + (1.0f - 0.5f * dt[i]) * v;
-                    value[i] = v;
-                }
-                c.triangle[copy] = v;
-                break;
+                v = 4.0f * dt[i] * value[i] + (1.0f - 0.5f * dt[i]) * v;
+                value[i] = v;
             }
+            c.triangle[copy] = v;
+            break;
+        }
         }
 
         for (int i = 0; i < length; ++i)

@@ -41,11 +41,11 @@ public:
 private:
     struct Copies
     {
-        alignas (16) std::array<float, maxUnison> phase {};
-        alignas (16) std::array<float, maxUnison> triangle {};
-        alignas (16) std::array<float, maxUnison> ratio {};
-        alignas (16) std::array<float, maxUnison> gainL {};
-        alignas (16) std::array<float, maxUnison> gainR {};
+        alignas (16) std::array<float, maxUnison> phase{};
+        alignas (16) std::array<float, maxUnison> triangle{};
+        alignas (16) std::array<float, maxUnison> ratio{};
+        alignas (16) std::array<float, maxUnison> gainL{};
+        alignas (16) std::array<float, maxUnison> gainR{};
     };
 
     void prepareBlock();
@@ -59,7 +59,7 @@ private:
     VoiceParams params;
     juce::Random random;
 
-    std::array<Copies, numOscillators> copies {};
+    std::array<Copies, numOscillators> copies{};
     int numCopies = 1;
     float normaliser = 1.0f;
 
@@ -72,11 +72,11 @@ private:
     float lfoPhase = 0.0f;
 
     float a1 = 0.0f, a2 = 0.0f, a3 = 0.0f;
-    std::array<float, 2> s1 {}, s2 {};
+    std::array<float, 2> s1{}, s2{};
     float smoothedCutoff = -1.0f;
     float cutoffOctaves = 0.0f; // log2 of the cutoff parameter, per block
     juce::uint32 sampleCounter = 0;
 
     juce::ADSR ampEnvelope, filterEnvelope;
-    std::array<float, 2> lastOutput {}, residual {};
+    std::array<float, 2> lastOutput{}, residual{};
 };

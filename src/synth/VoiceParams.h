@@ -13,7 +13,7 @@ struct VoiceParams
         float level = 0.0f;
     };
 
-    std::array<Osc, 4> osc {};
+    std::array<Osc, 4> osc{};
     int unison = 1;
     float unisonDetune = 0.25f;
     float glide = 0.0f;

@@ -9,4 +9,7 @@ VelmoraEditor::VelmoraEditor (VelmoraProcessor& p) : juce::AudioProcessorEditor 
     setSize (720, 560);
 }
 
-void VelmoraEditor::resized() { parameterList.setBounds (getLocalBounds()); }
+void VelmoraEditor::resized()
+{
+    parameterList.setBounds (getLocalBounds());
+}

@@ -10,7 +10,8 @@ bool allFinite (const juce::AudioBuffer<float>&);
 
 /** Fundamental frequency from the mean spacing of upward zero crossings (interpolated), for
     clean periodic signals such as a sine. */
-double zeroCrossingFrequency (const juce::AudioBuffer<float>&, int channel, int start, int length, double sampleRate);
+double zeroCrossingFrequency (const juce::AudioBuffer<float>&, int channel, int start, int length,
+                              double sampleRate);
 
 /** First sample whose magnitude exceeds threshold at or after start, or -1. */
 int firstSampleAbove (const juce::AudioBuffer<float>&, int channel, float threshold, int start = 0);

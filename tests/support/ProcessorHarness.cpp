@@ -17,8 +17,8 @@ ProcessorHarness::ProcessorHarness (double rate, int block, int channels)
 {
     processor.setRandomSeed (1234);
     auto layout = processor.getBusesLayout();
-    layout.outputBuses.getReference (0) = channels == 1 ? juce::AudioChannelSet::mono()
-                                                        : juce::AudioChannelSet::stereo();
+    layout.outputBuses.getReference (0) =
+        channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
     processor.setBusesLayout (layout);
     processor.setRateAndBufferSizeDetails (rate, block);
     processor.setPlayHead (&playHead);

@@ -2,7 +2,7 @@
 
 RenderToolRun runRenderTool (const juce::StringArray& args)
 {
-    juce::StringArray command { VELMORA_RENDER_EXE };
+    juce::StringArray command{ VELMORA_RENDER_EXE };
     command.addArray (args);
 
     RenderToolRun run;

@@ -16,11 +16,13 @@ MidiSource loadMidiFile (const juce::File& file)
     if (! midi.readFrom (in, true, &fileType) || midi.getNumTracks() == 0)
         throw RenderError ("not a readable Standard MIDI File: " + file.getFullPathName().toStdString());
     if (fileType != 0 && fileType != 1)
-        throw RenderError ("only MIDI file types 0 and 1 are supported: " + file.getFullPathName().toStdString());
+        throw RenderError ("only MIDI file types 0 and 1 are supported: " +
+                           file.getFullPathName().toStdString());
 
     const int ticksPerQuarter = midi.getTimeFormat();
     if (ticksPerQuarter <= 0)
-        throw RenderError ("SMPTE-timed MIDI files are not supported: " + file.getFullPathName().toStdString());
+        throw RenderError ("SMPTE-timed MIDI files are not supported: " +
+                           file.getFullPathName().toStdString());
 
     MidiSource source;
 
@@ -68,7 +70,9 @@ MidiSource demoPhrase()
     // A minor, F, C, G: one chord a bar with a bass note and a simple melody on top.
     const int roots[] = { 45, 41, 48, 43 };
     const int chords[][3] = { { 57, 60, 64 }, { 57, 60, 65 }, { 55, 60, 64 }, { 55, 59, 62 } };
-    const int melody[][4] = { { 76, 72, 74, 76 }, { 77, 76, 74, 72 }, { 72, 74, 76, 79 }, { 74, 71, 74, 79 } };
+    const int melody[][4] = {
+        { 76, 72, 74, 76 }, { 77, 76, 74, 72 }, { 72, 74, 76, 79 }, { 74, 71, 74, 79 }
+    };
 
     for (int bar = 0; bar < 4; ++bar)
     {

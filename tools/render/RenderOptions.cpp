@@ -19,8 +19,8 @@ int parseInt (const juce::String& text, const juce::String& what, int min, int m
 {
     const double v = parseNumber (text, what);
     if (v != std::floor (v) || v < min || v > max)
-        throw RenderError (what.toStdString() + " must be a whole number from " + std::to_string (min) + " to "
-                           + std::to_string (max) + ", not '" + text.toStdString() + "'");
+        throw RenderError (what.toStdString() + " must be a whole number from " + std::to_string (min) +
+                           " to " + std::to_string (max) + ", not '" + text.toStdString() + "'");
     return (int) v;
 }
 } // namespace

@@ -11,7 +11,8 @@ namespace
 class RenderPlayHead : public juce::AudioPlayHead
 {
 public:
-    RenderPlayHead (double bpmToUse, double rate, bool isPlaying) : bpm (bpmToUse), sampleRate (rate), playing (isPlaying)
+    RenderPlayHead (double bpmToUse, double rate, bool isPlaying)
+        : bpm (bpmToUse), sampleRate (rate), playing (isPlaying)
     {
     }
 
@@ -21,7 +22,7 @@ public:
     {
         PositionInfo info;
         info.setBpm (bpm);
-        info.setTimeSignature (TimeSignature { 4, 4 });
+        info.setTimeSignature (TimeSignature{ 4, 4 });
         info.setIsPlaying (playing);
         info.setTimeInSamples (position);
         info.setTimeInSeconds ((double) position / sampleRate);
@@ -51,8 +52,8 @@ juce::AudioBuffer<float> renderAudio (juce::AudioProcessor& processor, const Mid
     const auto totalSamples = (int) std::ceil (s.seconds * s.sampleRate);
 
     auto layout = processor.getBusesLayout();
-    layout.outputBuses.getReference (0) = s.channels == 1 ? juce::AudioChannelSet::mono()
-                                                          : juce::AudioChannelSet::stereo();
+    layout.outputBuses.getReference (0) =
+        s.channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
     if (! processor.setBusesLayout (layout))
         throw RenderError ("the instrument refused a " + std::to_string (s.channels) + "-channel output");
 
@@ -127,7 +128,8 @@ void writeWav (const juce::AudioBuffer<float>& audio, double sampleRate, const j
 
         juce::WavAudioFormat wav;
         std::unique_ptr<juce::OutputStream> out (stream.release());
-        auto* writer = wav.createWriterFor (out.get(), sampleRate, (unsigned int) audio.getNumChannels(), 32, {}, 0);
+        auto* writer =
+            wav.createWriterFor (out.get(), sampleRate, (unsigned int) audio.getNumChannels(), 32, {}, 0);
         if (writer == nullptr)
             throw RenderError ("cannot encode WAV for " + target.getFullPathName().toStdString());
         out.release(); // the writer owns the stream now

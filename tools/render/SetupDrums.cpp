@@ -27,7 +27,7 @@ std::uint16_t cellForToken (juce::juce_wchar token)
     case '2':
     case '3':
     case '4':
-        return DrumMachine::makeCell (100, (int)(token - '0'));
+        return DrumMachine::makeCell (100, (int) (token - '0'));
     default:
         return 0xffff; // not a step token
     }
@@ -40,7 +40,7 @@ std::uint16_t cellForToken (juce::juce_wchar token)
     Blank lines and lines starting with "#" are skipped. Replaces the whole pattern. */
 void applyGroove (DrumMachine& drums, const juce::File& file)
 {
-    if (!file.existsAsFile())
+    if (! file.existsAsFile())
         throw RenderError ("--groove: cannot read " + file.getFullPathName().toStdString());
 
     juce::StringArray lines;
@@ -64,14 +64,14 @@ void applyGroove (DrumMachine& drums, const juce::File& file)
 
         const auto padText =
             trimmed.upToFirstOccurrenceOf (" ", false, false).upToFirstOccurrenceOf (":", false, false);
-        if (!padText.containsOnly ("0123456789") || padText.isEmpty() || padText.length() > 2)
+        if (! padText.containsOnly ("0123456789") || padText.isEmpty() || padText.length() > 2)
             grooveError (file, lineNumber, line, "the line must start with a pad number 1-16");
         const int pad = padText.getIntValue();
         if (pad < 1 || pad > DrumMachine::numPads)
             grooveError (file, lineNumber, line, "pad " + padText + " is outside 1-16");
-        if (seen[(size_t)pad - 1])
+        if (seen[(size_t) pad - 1])
             grooveError (file, lineNumber, line, "pad " + padText + " appears twice");
-        seen[(size_t)pad - 1] = true;
+        seen[(size_t) pad - 1] = true;
 
         int steps = 0;
         for (const auto c : trimmed.substring (colon + 1))
@@ -84,7 +84,7 @@ void applyGroove (DrumMachine& drums, const juce::File& file)
                              "unknown step '" + juce::String::charToString (c) + "' (use . x X 2 3 4)");
             if (steps >= DrumMachine::maxSteps)
                 grooveError (file, lineNumber, line, "more than 128 steps");
-            cells[(size_t)pad - 1][(size_t)steps++] = cell;
+            cells[(size_t) pad - 1][(size_t) steps++] = cell;
         }
 
         if (steps == 0 || steps % DrumMachine::stepsPerBar != 0)
@@ -98,7 +98,7 @@ void applyGroove (DrumMachine& drums, const juce::File& file)
 
     for (int t = 0; t < DrumMachine::numPads; ++t)
         for (int s = 0; s < DrumMachine::maxSteps; ++s)
-            drums.pattern[(size_t)DrumMachine::cellIndex (t, s)].store (cells[(size_t)t][(size_t)s]);
+            drums.pattern[(size_t) DrumMachine::cellIndex (t, s)].store (cells[(size_t) t][(size_t) s]);
     drums.setBars (bars); // also bumps the revision
 }
 
@@ -107,7 +107,7 @@ void setChoice (VelmoraProcessor& processor, const juce::String& id, int index)
     auto* param = processor.parameters.getParameter (id);
     jassert (param != nullptr);
     param->beginChangeGesture();
-    param->setValueNotifyingHost (param->convertTo0to1 ((float)index));
+    param->setValueNotifyingHost (param->convertTo0to1 ((float) index));
     param->endChangeGesture();
 }
 } // namespace
@@ -117,7 +117,7 @@ void applyKitOptions (VelmoraProcessor& processor, const RenderOptions& o)
     if (o.kit)
         processor.drums.loadKit (*o.kit);
 
-    if (o.loadKit.isNotEmpty() && !processor.drums.loadUserKit (o.loadKit))
+    if (o.loadKit.isNotEmpty() && ! processor.drums.loadUserKit (o.loadKit))
         throw RenderError ("--load-kit: no readable user kit named '" + o.loadKit.toStdString() + "'");
 }
 
@@ -129,7 +129,7 @@ void applyDrumOptions (VelmoraProcessor& processor, const RenderOptions& o)
         applyGroove (drums, o.grooveFile);
 
     for (const auto& [pad, file] : o.samples)
-        if (!drums.loadSample (pad - 1, file))
+        if (! drums.loadSample (pad - 1, file))
             throw RenderError ("--sample: cannot load " + file.getFullPathName().toStdString() +
                                " onto pad " + std::to_string (pad) +
                                " (missing, empty or not a readable audio file)");

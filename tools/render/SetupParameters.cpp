@@ -20,8 +20,8 @@ void applyParameterSets (VelmoraProcessor& processor, const RenderOptions& optio
                 if (choice->choices[i].equalsIgnoreCase (text))
                     index = i;
             if (index < 0)
-                throw RenderError ("'" + text.toStdString() + "' is not a choice of " + id.toStdString() + " ("
-                                   + choice->choices.joinIntoString (", ").toStdString() + ")");
+                throw RenderError ("'" + text.toStdString() + "' is not a choice of " + id.toStdString() +
+                                   " (" + choice->choices.joinIntoString (", ").toStdString() + ")");
             plain = (float) index;
         }
         else if (dynamic_cast<juce::AudioParameterBool*> (param) != nullptr)
@@ -32,16 +32,17 @@ void applyParameterSets (VelmoraProcessor& processor, const RenderOptions& optio
             else if (t == "0" || t == "off" || t == "false" || t == "no")
                 plain = 0.0f;
             else
-                throw RenderError (id.toStdString() + " is a switch: use on or off, not '" + text.toStdString() + "'");
+                throw RenderError (id.toStdString() + " is a switch: use on or off, not '" +
+                                   text.toStdString() + "'");
         }
         else
         {
             const double v = parseNumber (text, id);
             // Compared as the float the parameter stores, so "0.001" matches a 0.001f bound.
             if ((float) v < range.start || (float) v > range.end)
-                throw RenderError (id.toStdString() + " must be from " + juce::String (range.start).toStdString()
-                                   + " to " + juce::String (range.end).toStdString() + ", not "
-                                   + text.toStdString());
+                throw RenderError (id.toStdString() + " must be from " +
+                                   juce::String (range.start).toStdString() + " to " +
+                                   juce::String (range.end).toStdString() + ", not " + text.toStdString());
             if (dynamic_cast<juce::AudioParameterInt*> (param) != nullptr && v != std::floor (v))
                 throw RenderError (id.toStdString() + " takes whole numbers, not " + text.toStdString());
             plain = (float) v;

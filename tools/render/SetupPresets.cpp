@@ -18,18 +18,18 @@ juce::String programName (const Preset& p)
 // over matches that ignore case.
 std::vector<int> findMatches (const std::vector<Preset>& list, const juce::String& wanted)
 {
-    for (const bool ignoreCase : {false, true})
+    for (const bool ignoreCase : { false, true })
     {
-        for (const bool withCategory : {true, false})
+        for (const bool withCategory : { true, false })
         {
             std::vector<int> found;
             for (size_t i = 0; i < list.size(); ++i)
             {
                 const auto candidate = withCategory ? programName (list[i]) : list[i].name;
                 if (ignoreCase ? candidate.equalsIgnoreCase (wanted) : candidate == wanted)
-                    found.push_back ((int)i);
+                    found.push_back ((int) i);
             }
-            if (!found.empty())
+            if (! found.empty())
                 return found;
         }
     }
@@ -41,7 +41,7 @@ std::vector<int> findMatches (const std::vector<Preset>& list, const juce::Strin
 {
     juce::StringArray names;
     for (auto i : found)
-        names.add ("\"" + programName (list[(size_t)i]) + "\"");
+        names.add ("\"" + programName (list[(size_t) i]) + "\"");
     throw RenderError ("preset name '" + wanted.toStdString() + "' is ambiguous: use one of " +
                        names.joinIntoString (", ").toStdString());
 }
@@ -58,10 +58,10 @@ void applyPresetOptions (VelmoraProcessor& processor, const RenderOptions& optio
     if (wanted.containsOnly ("0123456789"))
     {
         const auto number = wanted.getLargeIntValue();
-        if (number < 0 || number >= (juce::int64)factory.size())
+        if (number < 0 || number >= (juce::int64) factory.size())
             throw RenderError ("there is no program " + wanted.toStdString() + " (programs are 0 to " +
                                std::to_string (factory.size() - 1) + ")");
-        processor.loadPreset ((int)number, false);
+        processor.loadPreset ((int) number, false);
         return;
     }
 
@@ -80,7 +80,7 @@ void applyPresetOptions (VelmoraProcessor& processor, const RenderOptions& optio
         ambiguous (wanted, user, userMatches);
     if (userMatches.size() == 1)
     {
-        processor.applyPreset (user[(size_t)userMatches.front()], false);
+        processor.applyPreset (user[(size_t) userMatches.front()], false);
         return;
     }
 
@@ -112,7 +112,7 @@ void savePresetOptions (VelmoraProcessor& processor, const RenderOptions& option
     const auto category = categories[categoryIndex];
 
     const auto file = userpresets::fileFor (userfolder::presets(), category, name);
-    if (!processor.saveCurrentAsPreset (name, category))
+    if (! processor.saveCurrentAsPreset (name, category))
         throw RenderError ("could not write the preset file " + file.getFullPathName().toStdString());
 
     // Reported even with --quiet: the file is what the user asked for.

@@ -15,7 +15,7 @@ void checkSaveTarget (const juce::File& target)
     const auto path = target.getFullPathName().toStdString();
     if (target.isDirectory())
         throw RenderError ("--save-state: " + path + " is a folder");
-    if (!target.getParentDirectory().isDirectory())
+    if (! target.getParentDirectory().isDirectory())
         throw RenderError ("--save-state: the folder of " + path + " does not exist");
 }
 } // namespace
@@ -30,11 +30,11 @@ void applyStateOptions (VelmoraProcessor& processor, const RenderOptions& o)
 
     const auto path = o.stateFile.getFullPathName().toStdString();
     juce::MemoryBlock data;
-    if (!o.stateFile.existsAsFile() || !o.stateFile.loadFileAsData (data))
+    if (! o.stateFile.existsAsFile() || ! o.stateFile.loadFileAsData (data))
         throw RenderError ("--state: cannot read " + path);
 
-    if (data.getSize() > (size_t)std::numeric_limits<int>::max() ||
-        !pluginstate::restore (processor, data.getData(), (int)data.getSize()))
+    if (data.getSize() > (size_t) std::numeric_limits<int>::max() ||
+        ! pluginstate::restore (processor, data.getData(), (int) data.getSize()))
         throw RenderError ("--state: " + path + " is not a Velmora plug-in state");
 }
 
@@ -51,7 +51,7 @@ void saveStateOptions (VelmoraProcessor& processor, const RenderOptions& o)
 
     // Written beside the target and moved over it, so a failed write leaves no partial file.
     juce::TemporaryFile temp (target, juce::TemporaryFile::useHiddenFile);
-    if (!temp.getFile().replaceWithData (state.getData(), state.getSize()) ||
-        !temp.overwriteTargetFileWithTemporary())
+    if (! temp.getFile().replaceWithData (state.getData(), state.getSize()) ||
+        ! temp.overwriteTargetFileWithTemporary())
         throw RenderError ("--save-state: cannot write " + target.getFullPathName().toStdString());
 }

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #if JUCE_LINUX || JUCE_BSD
- #include <dlfcn.h>
+#include <dlfcn.h>
 #endif
 
 juce::JUCEApplicationBase* juce_CreateApplication();
@@ -43,8 +43,9 @@ int main (int argc, char* argv[])
 {
     if (! displayAvailable())
     {
-        std::fprintf (stderr, "Velmora: no display available; the standalone app needs a graphical session "
-                              "(check DISPLAY). Load the VST3 or LV2 plug-in in a host, or use velmora-render.\n");
+        std::fprintf (stderr,
+                      "Velmora: no display available; the standalone app needs a graphical session "
+                      "(check DISPLAY). Load the VST3 or LV2 plug-in in a host, or use velmora-render.\n");
         return 1;
     }
 
