@@ -1,6 +1,7 @@
 // The drum stages inside the processor's audio callback, and the drum options of velmora-render.
 #include "DrumTestFixture.h"
 #include "support/RenderTool.h"
+#include "support/TestFiles.h"
 
 #include "support/AllocationCounter.h"
 #include "support/ProcessorHarness.h"
@@ -168,16 +169,7 @@ protected:
 
     juce::AudioBuffer<float> readWav (const juce::String& name)
     {
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatReader> reader (
-            wav.createReaderFor (folder.getChildFile (name).createInputStream().release(), true));
-        juce::AudioBuffer<float> audio;
-        if (reader != nullptr)
-        {
-            audio.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
-            reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
-        }
-        return audio;
+        return ::readWav (folder.getChildFile (name));
     }
 
     juce::File folder;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/TestFiles.h"
+
 #include "plugin/PluginProcessor.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -73,19 +75,7 @@ inline void setPlain (VelmoraProcessor& p, const juce::String& id, float plain)
 /** A mono 32-bit float WAV holding a decaying sine. */
 inline juce::File writeWav (const juce::File& file, double hz, int length = 4800, double rate = 44100.0)
 {
-    juce::AudioBuffer<float> audio (1, length);
-    for (int i = 0; i < length; ++i)
-        audio.setSample (0, i,
-                         (float) (0.5 * std::sin (juce::MathConstants<double>::twoPi * hz * i / rate) *
-                                  std::exp (-i / (0.3 * length))));
-    file.deleteFile();
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (
-        wav.createWriterFor (new juce::FileOutputStream (file), rate, 1, 32, {}, 0));
-    EXPECT_NE (writer, nullptr);
-    if (writer != nullptr)
-        writer->writeFromAudioSampleBuffer (audio, 0, length);
-    return file;
+    return writeDecayingSineWav (file, hz, length, rate);
 }
 
 /** An instance far from its defaults: every parameter random, a named non-factory sound, a user
@@ -144,12 +134,5 @@ inline juce::AudioBuffer<float> renderWithDrums (VelmoraProcessor& p, int blockS
 }
 
 /** A temporary folder for sample files. */
-struct StateFixture : ::testing::Test
-{
-    juce::TemporaryFile folderName;
-    juce::File folder = folderName.getFile();
-
-    void SetUp() override { ASSERT_TRUE (folder.createDirectory()); }
-    void TearDown() override { folder.deleteRecursively(); }
-};
+using StateFixture = TempFolderTest;
 } // namespace statetest

@@ -1,6 +1,7 @@
 // velmora-render as a user runs it: a child process, real files, exit codes.
 #include "support/RenderTool.h"
 #include "support/AudioAnalysis.h"
+#include "support/TestFiles.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -22,24 +23,8 @@ std::unique_ptr<juce::AudioFormatReader> openWav (const juce::File& file)
         wav.createReaderFor (file.createInputStream().release(), true));
 }
 
-juce::AudioBuffer<float> readWav (const juce::File& file)
+struct RenderToolTest : TempFolderTest
 {
-    auto reader = openWav (file);
-    if (reader == nullptr)
-        return {};
-    juce::AudioBuffer<float> buffer ((int) reader->numChannels, (int) reader->lengthInSamples);
-    reader->read (&buffer, 0, buffer.getNumSamples(), 0, true, true);
-    return buffer;
-}
-
-struct RenderToolTest : ::testing::Test
-{
-    juce::TemporaryFile folderName;
-    juce::File folder = folderName.getFile();
-
-    void SetUp() override { ASSERT_TRUE (folder.createDirectory()); }
-    void TearDown() override { folder.deleteRecursively(); }
-
     juce::File path (const char* name) const { return folder.getChildFile (name); }
 
     /** One note: middle A from beat 1 for one beat, at 100 BPM. */

@@ -1,5 +1,6 @@
 #include "DrumTestFixture.h"
 #include "support/RenderTool.h"
+#include "support/TestFiles.h"
 
 #include "drums/DrumKits.h"
 #include "plugin/UserFolder.h"
@@ -39,24 +40,7 @@ protected:
     juce::File sources() const { return sandbox.getChildFile ("Sources"); }
     static juce::File kits() { return userfolder::kits(); }
 
-    /** A mono 32-bit float WAV holding a decaying sine at `hz`, so its bits survive a copy exactly. */
-    juce::File writeWav (const juce::File& file, double hz, int length = 4800, double fileRate = 44100.0)
-    {
-        juce::AudioBuffer<float> audio (1, length);
-        for (int i = 0; i < length; ++i)
-            audio.setSample (
-                0, i,
-                (float) (0.5 * std::sin (juce::MathConstants<double>::twoPi * hz * i / fileRate) *
-                         std::exp (-i / (0.3 * length))));
-        file.deleteFile();
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (
-            wav.createWriterFor (new juce::FileOutputStream (file), fileRate, 1, 32, {}, 0));
-        EXPECT_NE (writer, nullptr);
-        if (writer != nullptr)
-            writer->writeFromAudioSampleBuffer (audio, 0, length);
-        return file;
-    }
+    juce::File writeWav (const juce::File& file, double hz) { return writeDecayingSineWav (file, hz); }
 
     juce::File sourceWav (const juce::String& name, double hz)
     {
