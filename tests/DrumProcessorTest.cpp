@@ -122,9 +122,8 @@ class DrumRenderTool : public ::testing::Test
 protected:
     void SetUp() override
     {
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getNonexistentChildFile ("velmora-drum-render", {}, false);
-        ASSERT_TRUE (folder.createDirectory());
+        folder = createUniqueTempFolder ("velmora-drum-render");
+        ASSERT_TRUE (folder.isDirectory());
 
         // A MIDI file without notes, so only the drums sound.
         juce::MidiFile midi;

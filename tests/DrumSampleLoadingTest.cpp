@@ -1,4 +1,5 @@
 #include "DrumTestFixture.h"
+#include "support/TestFiles.h"
 
 #include <cmath>
 
@@ -12,9 +13,8 @@ protected:
     void SetUp() override
     {
         DrumFixture::SetUp();
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getNonexistentChildFile ("velmora-drum-samples", {}, false);
-        ASSERT_TRUE (folder.createDirectory());
+        folder = createUniqueTempFolder ("velmora-drum-samples");
+        ASSERT_TRUE (folder.isDirectory());
     }
 
     void TearDown() override { folder.deleteRecursively(); }

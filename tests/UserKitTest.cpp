@@ -20,8 +20,7 @@ protected:
         if (const char* previous = std::getenv ("XDG_CONFIG_HOME"))
             previousConfig = previous;
 
-        sandbox = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("velmora-userkits", {}, false);
+        sandbox = createUniqueTempFolder ("velmora-userkits");
         ASSERT_TRUE (sandbox.getChildFile ("config").createDirectory().wasOk());
         ASSERT_TRUE (sources().createDirectory().wasOk());
         setenv ("XDG_CONFIG_HOME", sandbox.getChildFile ("config").getFullPathName().toRawUTF8(), 1);

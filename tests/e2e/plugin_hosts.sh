@@ -34,7 +34,7 @@ grep -q "midi:MidiEvent" "$lv2_bundle/dsp.ttl" && pass "MIDI input declared" || 
 server="velmora-e2e-$$"
 jackd --no-realtime -n "$server" -d dummy -r 48000 -p 512 >/tmp/"$server"-jackd.log 2>&1 &
 jackd_pid=$!
-trap 'kill $jackd_pid 2>/dev/null; wait $jackd_pid 2>/dev/null' EXIT
+trap 'kill $jackd_pid 2>/dev/null; wait $jackd_pid 2>/dev/null; rm -f /tmp/"$server"-jackd.log /tmp/"$server"-jalv.log' EXIT
 for _ in $(seq 50); do
     JACK_DEFAULT_SERVER=$server jack_lsp >/dev/null 2>&1 && break
     sleep 0.1

@@ -1,6 +1,8 @@
 #include "support/TestFiles.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <vector>
 
 juce::File writeDecayingSineWav (const juce::File& file, double hz, int length, double rate)
 {
@@ -31,4 +33,15 @@ juce::AudioBuffer<float> readWav (const juce::File& file)
         reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
     }
     return audio;
+}
+
+juce::File createUniqueTempFolder (const juce::String& prefix)
+{
+    const auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                             .getChildFile (prefix + "-XXXXXX")
+                             .getFullPathName();
+    std::vector<char> path (pattern.toRawUTF8(), pattern.toRawUTF8() + pattern.getNumBytesAsUTF8() + 1);
+    if (mkdtemp (path.data()) == nullptr)
+        return {};
+    return juce::File (juce::String::fromUTF8 (path.data()));
 }

@@ -10,12 +10,21 @@ juce::File writeDecayingSineWav (const juce::File& file, double hz, int length =
 /** The whole content of a WAV file, or an empty buffer when it cannot be read. */
 juce::AudioBuffer<float> readWav (const juce::File& file);
 
+/** Creates a new, empty folder in the temporary directory whose name starts with `prefix`.
+    The name is claimed atomically, so test processes running side by side never share one;
+    returns a nonexistent file if no folder could be made. */
+juce::File createUniqueTempFolder (const juce::String& prefix);
+
 /** A fixture with a fresh temporary folder, removed afterwards. */
 struct TempFolderTest : ::testing::Test
 {
-    juce::TemporaryFile folderName;
-    juce::File folder = folderName.getFile();
+    juce::File folder;
 
-    void SetUp() override { ASSERT_TRUE (folder.createDirectory()); }
+    void SetUp() override
+    {
+        folder = createUniqueTempFolder ("velmora-test");
+        ASSERT_TRUE (folder.isDirectory());
+    }
+
     void TearDown() override { folder.deleteRecursively(); }
 };

@@ -1,5 +1,7 @@
 // Test entry point: JUCE's message manager for the framework classes, and a private per-user
 // folder so that no test ever reads or writes the real one.
+#include "support/TestFiles.h"
+
 #include <juce_events/juce_events.h>
 
 #include <gtest/gtest.h>
@@ -10,9 +12,9 @@ int main (int argc, char** argv)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
 
-    const auto userRoot = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                              .getNonexistentChildFile ("velmora-tests-config", {}, false);
-    userRoot.createDirectory();
+    const auto userRoot = createUniqueTempFolder ("velmora-tests-config");
+    if (! userRoot.isDirectory())
+        return 1;
     setenv ("XDG_CONFIG_HOME", userRoot.getFullPathName().toRawUTF8(), 1);
 
     ::testing::InitGoogleTest (&argc, argv);
