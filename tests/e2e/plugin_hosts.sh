@@ -34,17 +34,27 @@ grep -q "midi:MidiEvent" "$lv2_bundle/dsp.ttl" && pass "MIDI input declared" || 
 server="velmora-e2e-$$"
 jackd --no-realtime -n "$server" -d dummy -r 48000 -p 512 >/tmp/"$server"-jackd.log 2>&1 &
 jackd_pid=$!
-trap 'kill $jackd_pid 2>/dev/null; wait $jackd_pid 2>/dev/null; rm -f /tmp/"$server"-jackd.log /tmp/"$server"-jalv.log' EXIT
-for _ in $(seq 50); do
+trap 'kill $jackd_pid 2>/dev/null; wait $jackd_pid 2>/dev/null; rm -f /tmp/"$server"-jackd.log /tmp/"$server"-jalv.log /tmp/"$server"-release' EXIT
+for _ in $(seq 200); do
     JACK_DEFAULT_SERVER=$server jack_lsp >/dev/null 2>&1 && break
     sleep 0.1
 done
 
+# jalv runs until its standard input ends; that happens once its ports show up (or after 20 s),
+# so a slow, busy machine gets the time it needs.
+release="/tmp/$server-release"
 JACK_DEFAULT_SERVER=$server LV2_PATH="$artefacts/LV2" \
-    timeout 30 jalv -n velmora-jalv "$uri" >/tmp/"$server"-jalv.log 2>&1 < <(sleep 4) &
+    timeout 60 jalv -n velmora-jalv "$uri" >/tmp/"$server"-jalv.log 2>&1 \
+    < <(while [ ! -e "$release" ]; do sleep 0.1; done) &
 jalv_pid=$!
-sleep 2
-ports=$(JACK_DEFAULT_SERVER=$server jack_lsp 2>/dev/null | grep -c "^velmora-jalv:" || true)
+ports=0
+for _ in $(seq 200); do
+    ports=$(JACK_DEFAULT_SERVER=$server jack_lsp 2>/dev/null | grep -c "^velmora-jalv:" || true)
+    [ "$ports" -ge 3 ] && break
+    sleep 0.1
+done
+sleep 1 # let it process a few periods with its ports connected
+touch "$release"
 wait $jalv_pid
 jalv_status=$?
 [ "$jalv_status" -eq 0 ] && pass "jalv ran the plug-in and exited cleanly" \
