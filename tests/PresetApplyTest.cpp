@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 namespace
@@ -249,4 +250,46 @@ TEST_F (PresetApply, OffTheMessageThreadValuesAreSetDirectly)
     EXPECT_EQ (gestures.begins, 0);
     EXPECT_EQ (processor.presetIndex.load(), programOf ("Acid Bass"));
     EXPECT_FALSE (processor.animator.isAnimating());
+}
+
+TEST_F (PresetApply, WhateverSetsAValueDuringAGlideStopsTheGlide)
+{
+    processor.loadPreset (programOf ("Warm Pad"), false);
+    juce::MemoryBlock warmPad;
+    processor.getStateInformation (warmPad);
+    const float warmCutoff = param ("cutoff").getValue();
+    const float acidCutoff = param ("cutoff").convertTo0to1 (280.0f);
+    GestureCounter gestures (param ("cutoff"));
+
+    struct Interruption
+    {
+        const char* what;
+        std::function<void()> interrupt;
+        float cutoffAfterwards;
+    };
+    const Interruption interruptions[] = {
+        { "a host restores a state",
+          [&] { processor.setStateInformation (warmPad.getData(), (int) warmPad.getSize()); }, warmCutoff },
+        { "an immediate move", [&] { processor.animator.animateTo ("cutoff", warmCutoff, true); },
+          warmCutoff },
+        { "a program change from the host's thread",
+          [&] { std::thread ([&] { processor.setCurrentProgram (programOf ("Acid Bass")); }).join(); },
+          acidCutoff },
+    };
+
+    for (const auto& i : interruptions)
+    {
+        SCOPED_TRACE (i.what);
+        processor.loadPreset (programOf ("Warm Pad"), false);
+        processor.loadPreset (programOf ("Growl Bass"), true); // cutoff glides towards 600 Hz
+        tickAt (300.0);
+        ASSERT_TRUE (processor.animator.isAnimating ("cutoff"));
+
+        i.interrupt();
+        EXPECT_FALSE (processor.animator.isAnimating ("cutoff"));
+        EXPECT_EQ (gestures.begins, gestures.ends);
+
+        tickAt (900.0);
+        EXPECT_NEAR (param ("cutoff").getValue(), i.cutoffAfterwards, 1.0e-6f);
+    }
 }

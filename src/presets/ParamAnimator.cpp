@@ -7,10 +7,7 @@ ParamAnimator::ParamAnimator (juce::AudioProcessorValueTreeState& s) : state (s)
 ParamAnimator::~ParamAnimator()
 {
     stopTimer();
-
-    // Close every open gesture so the host is never left mid-edit.
-    for (auto& entry : animations)
-        entry.second.parameter->endChangeGesture();
+    cancelAll(); // the host is never left mid-edit
 }
 
 void ParamAnimator::animateTo (const juce::String& parameterId, float target, bool immediate)
@@ -21,22 +18,57 @@ void ParamAnimator::animateTo (const juce::String& parameterId, float target, bo
 
     if (immediate)
     {
+        cancel (parameterId);
         parameter->beginChangeGesture();
         parameter->setValueNotifyingHost (target);
         parameter->endChangeGesture();
         return;
     }
 
-    auto existing = animations.find (parameterId);
-    if (existing == animations.end())
-        parameter->beginChangeGesture();
+    {
+        const juce::ScopedLock sl (lock);
+        if (animations.find (parameterId) == animations.end())
+            parameter->beginChangeGesture();
 
-    animations[parameterId] = { parameter, parameter->getValue(), target, clock() };
+        animations[parameterId] = { parameter, parameter->getValue(), target, clock() };
+    }
     startTimerHz (timerHz);
+}
+
+void ParamAnimator::cancel (const juce::String& parameterId)
+{
+    const juce::ScopedLock sl (lock);
+    const auto it = animations.find (parameterId);
+    if (it == animations.end())
+        return;
+
+    it->second.parameter->endChangeGesture();
+    animations.erase (it);
+}
+
+void ParamAnimator::cancelAll()
+{
+    const juce::ScopedLock sl (lock);
+    for (auto& entry : animations)
+        entry.second.parameter->endChangeGesture();
+    animations.clear();
+}
+
+bool ParamAnimator::isAnimating (const juce::String& parameterId) const
+{
+    const juce::ScopedLock sl (lock);
+    return animations.count (parameterId) > 0;
+}
+
+bool ParamAnimator::isAnimating() const
+{
+    const juce::ScopedLock sl (lock);
+    return ! animations.empty();
 }
 
 void ParamAnimator::timerCallback()
 {
+    const juce::ScopedLock sl (lock);
     const double now = clock();
 
     for (auto it = animations.begin(); it != animations.end();)
@@ -57,6 +89,7 @@ void ParamAnimator::timerCallback()
         }
     }
 
+    // A cancelled glide leaves the timer running until this tick finds nothing to do.
     if (animations.empty())
         stopTimer();
 }

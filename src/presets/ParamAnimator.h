@@ -6,7 +6,9 @@
 #include <map>
 
 /** Glides parameters to new values over 900 ms on an ease-out cubic curve, so that a preset change
-    sounds like a morph. Each glide is one host change gesture. Message thread only. */
+    sounds like a morph. Each glide is one host change gesture. Glides run on the message thread;
+    `cancel`, `cancelAll` and immediate moves may come from any thread (a host restoring a state),
+    and stop a glide before it can write over the value set in its place. */
 class ParamAnimator : private juce::Timer
 {
 public:
@@ -28,8 +30,14 @@ public:
         retargeting a running glide restarts it from the current value within the same gesture. */
     void animateTo (const juce::String& parameterId, float target, bool immediate);
 
-    bool isAnimating (const juce::String& parameterId) const { return animations.count (parameterId) > 0; }
-    bool isAnimating() const { return ! animations.empty(); }
+    /** Stops a parameter's glide where it is and closes its gesture. */
+    void cancel (const juce::String& parameterId);
+
+    /** Stops every glide where it is and closes their gestures. */
+    void cancelAll();
+
+    bool isAnimating (const juce::String& parameterId) const;
+    bool isAnimating() const;
 
     /** Advances every glide to the current time (the timer's tick). */
     void timerCallback() override;
@@ -44,6 +52,7 @@ public:
 private:
     juce::AudioProcessorValueTreeState& state;
     std::map<juce::String, Animation> animations;
+    juce::CriticalSection lock; // guards `animations`; never taken on the audio thread
     Clock clock = &juce::Time::getMillisecondCounterHiRes;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ParamAnimator)

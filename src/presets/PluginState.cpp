@@ -289,6 +289,8 @@ bool restore (VelmoraProcessor& processor, const void* data, int sizeInBytes)
         child = next;
     }
 
+    // A preset glide still running would otherwise keep moving the values restored here.
+    processor.animator.cancelAll();
     completeParameters (*root, processor);
     root->setTagName (stateType); // "params" is accepted, but saved again as the tree's own type
     processor.parameters.replaceState (juce::ValueTree::fromXml (*root));

@@ -57,7 +57,10 @@ void VelmoraProcessor::applyPreset (const Preset& preset, bool animate)
         else if (onMessageThread)
             animator.animateTo (id, v, true);
         else
+        {
+            animator.cancel (id);
             parameter->setValueNotifyingHost (v);
+        }
     }
 
     presetIndex = -1;
