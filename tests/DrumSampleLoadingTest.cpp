@@ -1,7 +1,12 @@
 #include "DrumTestFixture.h"
 #include "support/TestFiles.h"
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <thread>
+
+#include <sys/stat.h>
 
 using drumtest::constantSample;
 
@@ -173,7 +178,24 @@ TEST_F (DrumSampleLoading, UnreadableFilesLeaveThePadAsItWas)
         truncated.replaceWithData (whole.getData(), 30); // header cut short
     }
 
-    for (const auto& file : { garbage, text, empty, truncated, folder.getChildFile ("Missing.wav"), folder })
+    // Opening a FIFO waits for a writer: a pad (or a restored state) naming one must not hang.
+    const auto fifo = folder.getChildFile ("Pipe.wav");
+    ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    std::atomic<bool> done{ false };
+    std::thread watchdog (
+        [&]
+        {
+            for (int i = 0; i < 100 && ! done; ++i)
+                std::this_thread::sleep_for (std::chrono::milliseconds (100));
+            if (! done)
+            {
+                ADD_FAILURE() << "loading waited for a writer on the FIFO";
+                juce::FileOutputStream unblock (fifo);
+            }
+        });
+
+    for (const auto& file : { garbage, text, empty, truncated, folder.getChildFile ("Missing.wav"), folder,
+                              fifo, juce::File ("/dev/zero") })
     {
         SCOPED_TRACE (file.getFileName());
         const auto revision = drums->revision.load();
@@ -181,6 +203,8 @@ TEST_F (DrumSampleLoading, UnreadableFilesLeaveThePadAsItWas)
         EXPECT_EQ (drums->getPadSample (5), before);
         EXPECT_EQ (drums->revision.load(), revision);
     }
+    done = true;
+    watchdog.join();
 
     EXPECT_FALSE (drums->loadSample (16, folder.getChildFile ("Whole.wav")));
     EXPECT_FALSE (drums->loadSample (-1, folder.getChildFile ("Whole.wav")));

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace
 {
 struct UserPresets : ::testing::Test
@@ -189,6 +191,8 @@ TEST_F (UserPresets, LoadingReadsDefaultsAndSkipsWhatIsNotAPreset)
     write (presetFile ("Pad", "Text.vmpreset"), "name=Broken");
     write (presetFile ("Pad", "Empty.vmpreset"), "");
     write (presetFile ("Pad", "Other.xml"), "<VelmoraPreset name=\"Wrong Extension\"/>");
+    // A FIFO would block the listing (and the editor opening it) until something wrote to it.
+    ASSERT_EQ (mkfifo (presetFile ("Pad", "Pipe.vmpreset").getFullPathName().toRawUTF8(), 0600), 0);
 
     const auto presets = userpresets::loadFrom (userfolder::presets());
     ASSERT_EQ (names (presets).joinIntoString ("|"), "Full|Nameless|Stray");

@@ -1,5 +1,7 @@
 #include "drums/DrumMachine.h"
 
+#include "plugin/UserFolder.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -440,7 +442,7 @@ int DrumMachine::getNumActiveVoices() const noexcept
 //==============================================================================
 bool DrumMachine::loadSample (int pad, const juce::File& file)
 {
-    if (pad < 0 || pad >= numPads || ! file.existsAsFile())
+    if (pad < 0 || pad >= numPads || ! userfolder::isPlainFile (file))
         return false;
 
     std::unique_ptr<juce::AudioFormatReader> reader (formatManager.createReaderFor (file));

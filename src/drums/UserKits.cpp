@@ -36,7 +36,7 @@ juce::File plainFileIn (const juce::File& folder, const juce::String& name)
         return {};
 
     const auto file = folder.getChildFile (name);
-    return file.existsAsFile() && ! file.isSymbolicLink() ? file : juce::File();
+    return userfolder::isPlainFile (file) && ! file.isSymbolicLink() ? file : juce::File();
 }
 
 /** A real folder (not a link) directly inside `folder`, or an empty File. */

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include <sys/stat.h>
+
 namespace userfolder
 {
 juce::File root()
@@ -26,5 +28,11 @@ juce::File presets()
 juce::File kits()
 {
     return root().getChildFile ("Kits");
+}
+
+bool isPlainFile (const juce::File& file)
+{
+    struct stat info;
+    return stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
 }
 } // namespace userfolder

@@ -11,4 +11,8 @@ juce::File root();
 /** "<root>/Presets" and "<root>/Kits". */
 juce::File presets();
 juce::File kits();
+
+/** True for a plain file or a link to one. Only such files are read: opening a FIFO blocks until
+    something writes to it, and a device such as /dev/zero never ends. */
+bool isPlainFile (const juce::File& file);
 } // namespace userfolder

@@ -84,6 +84,8 @@ std::vector<Preset> loadFrom (const juce::File& presetsFolder)
     for (const auto& file :
          presetsFolder.findChildFiles (juce::File::findFiles, true, juce::String ("*") + fileExtension))
     {
+        if (! userfolder::isPlainFile (file))
+            continue;
         if (auto xml = juce::XmlDocument::parse (file))
             if (auto preset = fromXml (*xml, file.getFileNameWithoutExtension()))
                 result.push_back (std::move (*preset));
