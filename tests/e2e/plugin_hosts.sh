@@ -4,7 +4,8 @@
 #   - jalv loads it into a JACK server with the dummy backend and runs it for a few seconds;
 #   - the VST3 bundle has its module where hosts look for it, Ardour's VST3 scanner indexes it as
 #     an instrument, and Ardour's headless Lua session tool instantiates both the LV2 and the VST3
-#     plug-in in a session;
+#     plug-in in a session, then plays MIDI through each and exports the audio, which must hold the
+#     played pitch at a sane level;
 #   - the standalone app started without a display says so and exits cleanly.
 # Usage: plugin_hosts.sh ARTEFACTS_DIR   (the Velmora_artefacts/<config> folder)
 set -u
@@ -92,6 +93,63 @@ LUA
     vst3_params=$(grep -E "^loaded 7 " <<<"$session" | awk '{print $3}')
     [ "${vst3_params:--1}" -gt 100 ] && pass "Ardour instantiates the VST3 plug-in ($vst3_params parameters)" \
         || fail "Ardour could not load the VST3 plug-in: $session"
+
+    # A session renders audio: a small Lua MIDI generator repeats A4 (400 ms on, 100 ms off) into
+    # the plug-in and Ardour exports two seconds of the master bus. Ardour 7.3 frees some export
+    # objects twice while tearing a session down, so the script leaves once the file is written.
+    mkdir -p "$ardour_home/.config/ardour7/scripts"
+    cat >"$ardour_home/.config/ardour7/scripts/velmora_test_note.lua" <<'LUA'
+ardour { ["type"] = "dsp", name = "Velmora Test Note", category = "Utility", license = "GPL",
+         description = [[Repeats A4: 400 ms on, 100 ms off.]] }
+function dsp_ioconfig () return { { midi_in = 1, midi_out = 1, audio_in = 0, audio_out = 0 } } end
+local rate, t = 48000, 0
+function dsp_init (r) rate = r end
+function dsp_run (_, _, n_samples)
+  local period, n = rate // 2, 1
+  for i = 0, n_samples - 1 do
+    local phase = (t + i) % period
+    if phase == 0 then midiout[n] = { time = i + 1, data = { 0x90, 69, 100 } }; n = n + 1 end
+    if phase == rate * 2 // 5 then midiout[n] = { time = i + 1, data = { 0x80, 69, 0 } }; n = n + 1 end
+  end
+  t = t + n_samples
+end
+LUA
+    for format in LV2 VST3; do
+        rm -rf "$ardour_home/session" "$ardour_home/export"
+        cat >"$ardour_home/export.lua" <<LUA
+assert (create_session ("$ardour_home/session", "velmora", 48000), "no session")
+local midi, audio = ARDOUR.DataType ("midi"), ARDOUR.DataType ("audio")
+local tracks = Session:new_midi_track (ARDOUR.ChanCount (midi, 1), ARDOUR.ChanCount (audio, 2), true,
+  ARDOUR.LuaAPI.new_plugin_info ("Velmora", ARDOUR.PluginType.$format), nil, nil, 1, "Velmora",
+  ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true, false)
+local note = ARDOUR.LuaAPI.new_luaproc (Session, "Velmora Test Note")
+assert (tracks:front ():add_processor_by_index (note, 0, nil, true) == 0, "no MIDI generator")
+local export = Session:simple_export ()
+export:set_name ("velmora")
+export:set_folder ("$ardour_home/export")
+export:set_range (0, 2 * 48000)
+assert (export:set_preset ("75969a1c-3133-4694-864b-a1fa50e43348"), "no WAV export preset") -- "WAV @ session-rate"
+print ("exported", export:run_export ())
+io.stdout:flush ()
+os.exit (0, false)
+LUA
+        exported=$(cd "$ardour_home" && "${ardour_env[@]}" timeout 120 ardour7-lua "$ardour_home/export.lua" 2>&1)
+        measured=$(/usr/bin/python3 - "$ardour_home/export/velmora.wav" <<'PY' 2>&1
+import sys, wave
+import numpy as np
+w = wave.open(sys.argv[1])
+rate, frames = w.getframerate(), w.getnframes()
+x = np.frombuffer(w.readframes(frames), dtype=np.int16).reshape(-1, w.getnchannels()).mean(axis=1) / 32768
+spectrum = np.abs(np.fft.rfft(x * np.hanning(len(x)), 4 * len(x)))
+print("%.1f %.4f %.4f %.2f" % (np.argmax(spectrum) * rate / (4 * len(x)), np.sqrt(np.mean(x * x)),
+                               np.max(np.abs(x)), frames / rate))
+PY
+)
+        read -r hz rms peak seconds <<<"$measured"
+        /usr/bin/python3 -c "import sys; sys.exit(not (abs($hz - 440) < 2 and $rms > 0.01 and $peak < 1 and $seconds >= 2))" 2>/dev/null \
+            && pass "Ardour renders the $format plug-in: ${hz} Hz, RMS $rms, peak $peak over ${seconds} s" \
+            || fail "Ardour's render of the $format plug-in: '$measured' / $exported"
+    done
     rm -rf "$ardour_home"
 else
     fail "Ardour's tools are missing (tools/install-deps.sh installs them)"
