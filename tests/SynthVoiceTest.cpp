@@ -287,3 +287,46 @@ TEST (SynthVoice, DriveAndUnisonStayFiniteAndBounded)
     EXPECT_LT (analysis::peak (out, 0), 1.0f);
     EXPECT_GT (analysis::rms (out, 0, 4800, 9600), 0.01f);
 }
+
+TEST (SynthVoice, ReleaseLastsItsTimeFromWhereverTheNoteWasReleased)
+{
+    struct Case
+    {
+        const char* stage;
+        float attack, decay, sustain;
+    };
+    const Case cases[] = {
+        { "in the attack", 2.0f, 0.001f, 1.0f },
+        { "in the decay towards silence", 0.001f, 5.0f, 0.0f },
+        { "in the decay towards 0.3", 0.001f, 5.0f, 0.3f },
+        { "at sustain", 0.001f, 0.001f, 0.6f },
+    };
+    constexpr int releaseAt = 12000; // 0.25 s
+    constexpr float releaseSeconds = 0.5f;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.stage);
+        VoiceRig rig (1);
+        rig.params.attack = c.attack;
+        rig.params.decay = c.decay;
+        rig.params.sustain = c.sustain;
+        rig.params.release = releaseSeconds;
+        auto midi = noteOn (69);
+        midi.addEvent (juce::MidiMessage::noteOff (1, 69), releaseAt);
+        const auto out = rig.render (48000, midi);
+
+        int last = 0;
+        for (int i = 0; i < out.getNumSamples(); ++i)
+            if (std::abs (out.getSample (0, i)) > 1.0e-6f)
+                last = i;
+        EXPECT_NEAR ((last - releaseAt) / rig.sampleRate, releaseSeconds, 0.01);
+
+        // The level carries on from the note-off without a jump: one period (about 109 samples)
+        // before and after it, the peaks differ by no more than the release moves in that time.
+        const float before = out.getMagnitude (0, releaseAt - 109, 109);
+        const float after = out.getMagnitude (0, releaseAt, 109);
+        EXPECT_GT (before, 0.01f);
+        EXPECT_NEAR (after, before, before * 0.02f + 0.005f);
+    }
+}

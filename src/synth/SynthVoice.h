@@ -1,5 +1,6 @@
 #pragma once
 
+#include "synth/Envelope.h"
 #include "synth/VoiceParams.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -77,6 +78,6 @@ private:
     float cutoffOctaves = 0.0f; // log2 of the cutoff parameter, per block
     juce::uint32 sampleCounter = 0;
 
-    juce::ADSR ampEnvelope, filterEnvelope;
+    Envelope ampEnvelope, filterEnvelope;
     std::array<float, 2> lastOutput{}, residual{};
 };
