@@ -330,3 +330,29 @@ TEST (SynthVoice, ReleaseLastsItsTimeFromWhereverTheNoteWasReleased)
         EXPECT_NEAR (after, before, before * 0.02f + 0.005f);
     }
 }
+
+TEST (SynthVoice, AllSoundOffSilencesAtOnceAndAllNotesOffReleases)
+{
+    struct Case
+    {
+        int controller;
+        bool stillSounding;
+    };
+    for (const auto& c : { Case{ 120, false }, Case{ 123, true } })
+    {
+        SCOPED_TRACE (c.controller);
+        VoiceRig rig (2);
+        rig.params.release = 1.0f;
+        auto midi = noteOn (69);
+        midi.addEvent (juce::MidiMessage::noteOn (1, 76, (juce::uint8) 100), 0);
+        midi.addEvent (juce::MidiMessage::controllerEvent (1, c.controller, 0), 12000);
+        const auto out = rig.render (48000, midi);
+
+        // The stopped voices only fade their de-click residual, which is gone within 2000 samples.
+        const float later = out.getMagnitude (0, 14000, 24000);
+        if (c.stillSounding)
+            EXPECT_GT (later, 0.1f);
+        else
+            EXPECT_LT (later, 1.0e-4f);
+    }
+}
