@@ -43,12 +43,12 @@ struct Event
     bool on;
 };
 
-juce::MidiBuffer sequence (std::initializer_list<Event> events)
+juce::MidiBuffer sequence (std::initializer_list<Event> events, int channel = 1)
 {
     juce::MidiBuffer midi;
     for (const auto& e : events)
-        midi.addEvent (e.on ? juce::MidiMessage::noteOn (1, e.note, (juce::uint8) 100)
-                            : juce::MidiMessage::noteOff (1, e.note),
+        midi.addEvent (e.on ? juce::MidiMessage::noteOn (channel, e.note, (juce::uint8) 100)
+                            : juce::MidiMessage::noteOff (channel, e.note),
                        e.sample);
     return midi;
 }
@@ -121,6 +121,7 @@ TEST (Processor, MonoLegatoGlidesBetweenHeldKeys)
         std::initializer_list<Event> events;
         int checkAt;
         int expectedNote; // -1: silent
+        int channel = 1;
     };
     const Case cases[] = {
         { "E released glides back to C",
@@ -133,13 +134,23 @@ TEST (Processor, MonoLegatoGlidesBetweenHeldKeys)
           52800,
           -1 },
         { "second key glides up", { { 0, 60, true }, { 14400, 64, true } }, 28800, 64 },
+        { "E released glides back to C, on channel 2",
+          { { 0, 60, true }, { 14400, 64, true }, { 28800, 64, false } },
+          48000,
+          60,
+          2 },
+        { "all released ends the note, on channel 16",
+          { { 0, 60, true }, { 14400, 64, true }, { 28800, 64, false }, { 38400, 60, false } },
+          52800,
+          -1,
+          16 },
     };
 
     for (const auto& c : cases)
     {
         CleanSine h (1);
         h.set ("mono", 1);
-        const auto out = h.render (57600, sequence (c.events));
+        const auto out = h.render (57600, sequence (c.events, c.channel));
 
         if (c.expectedNote < 0)
         {

@@ -25,10 +25,12 @@ void MonoLegato::handle (const juce::MidiMessage& msg, int position, juce::MidiB
         {
             out.addEvent (msg, position);
             soundingNote = note;
+            soundingChannel = msg.getChannel();
         }
         else
         {
-            out.addEvent (juce::MidiMessage::controllerEvent (1, glideController, note), position);
+            out.addEvent (juce::MidiMessage::controllerEvent (soundingChannel, glideController, note),
+                          position);
         }
         return;
     }
@@ -42,12 +44,14 @@ void MonoLegato::handle (const juce::MidiMessage& msg, int position, juce::MidiB
         if (held.empty())
         {
             if (soundingNote >= 0)
-                out.addEvent (juce::MidiMessage::noteOff (1, soundingNote, (juce::uint8) 0), position);
+                out.addEvent (juce::MidiMessage::noteOff (soundingChannel, soundingNote, (juce::uint8) 0),
+                              position);
             soundingNote = -1;
         }
         else if (wasLast)
         {
-            out.addEvent (juce::MidiMessage::controllerEvent (1, glideController, held.back()), position);
+            out.addEvent (juce::MidiMessage::controllerEvent (soundingChannel, glideController, held.back()),
+                          position);
         }
         return;
     }

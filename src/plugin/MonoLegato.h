@@ -47,5 +47,8 @@ private:
 
     std::vector<int> held;
     int soundingNote = -1;
+    // The synthesiser hands note-offs and controllers only to voices playing on their channel,
+    // so glides and the final note-off go to the channel the sounding note started on.
+    int soundingChannel = 1;
     bool active = false;
 };
