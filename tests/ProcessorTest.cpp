@@ -257,3 +257,30 @@ TEST (Processor, PreparingAgainSilencesEveryNote)
         EXPECT_LT (analysis::peak (out, 0, 24000, 24000), 1e-4f) << "arpMode " << arpMode;
     }
 }
+
+TEST (Processor, BlocksLongerThanAnnouncedPlayAsUsual)
+{
+    // Hosts sometimes send more samples than prepareToPlay announced.
+    ProcessorHarness announced (48000.0, 2048, 2), overlong (48000.0, 256, 2);
+    overlong.blockSize = 2048;
+
+    juce::MidiBuffer chord;
+    for (int note : { 48, 55, 64 })
+        chord.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+    chord.addEvent (juce::MidiMessage::noteOn (10, 36, (juce::uint8) 100), 0);
+
+    for (auto* h : { &announced, &overlong })
+    {
+        h->set ("chorus", 1.0f);
+        h->set ("reverb", 0.5f);
+        h->set ("drumMidiMode", 1); // Split: the low note plays a pad too
+    }
+    const auto expected = announced.render (16384, chord);
+    const auto actual = overlong.render (16384, chord);
+
+    EXPECT_GT (expected.getMagnitude (0, 0, 16384), 0.05f);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 16384; ++i)
+            ASSERT_NEAR (actual.getSample (c, i), expected.getSample (c, i), 1.0e-5f)
+                << "channel " << c << " sample " << i;
+}

@@ -16,7 +16,8 @@ float Effects::volumeGain (float volumeDb)
 
 void Effects::prepare (double sampleRate, int maxBlockSize, float volumeDb)
 {
-    chorus.prepare ({ sampleRate, (juce::uint32) juce::jmax (1, maxBlockSize), 2 });
+    chorusBlockSize = juce::jmax (1, maxBlockSize);
+    chorus.prepare ({ sampleRate, (juce::uint32) chorusBlockSize, 2 });
     chorus.setRate (chorusRate);
     chorus.setDepth (chorusDepth);
     chorus.setCentreDelay (chorusCentreDelayMs);
@@ -45,8 +46,15 @@ void Effects::process (juce::AudioBuffer<float>& buffer, int numSamples, float c
             chorus.setFeedback (0.0f);
             chorus.setMix (chorusAmount * 0.5f);
 
-            juce::dsp::AudioBlock<float> block (buffer.getArrayOfWritePointers(), 2, (size_t) numSamples);
-            chorus.process (juce::dsp::ProcessContextReplacing<float> (block));
+            // A host may send more samples than it announced; the chorus's scratch buffers hold
+            // only the announced block, so longer blocks go through in pieces.
+            juce::dsp::AudioBlock<float> whole (buffer.getArrayOfWritePointers(), 2, (size_t) numSamples);
+            for (int start = 0; start < numSamples; start += chorusBlockSize)
+            {
+                auto piece = whole.getSubBlock ((size_t) start,
+                                                (size_t) juce::jmin (chorusBlockSize, numSamples - start));
+                chorus.process (juce::dsp::ProcessContextReplacing<float> (piece));
+            }
         }
 
         juce::Reverb::Parameters p;

@@ -17,6 +17,7 @@ public:
 
 private:
     juce::dsp::Chorus<float> chorus;
+    int chorusBlockSize = 1; // the chorus keeps per-sample scratch of this size
     juce::Reverb reverb;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> volume;
 };
