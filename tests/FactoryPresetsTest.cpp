@@ -447,6 +447,28 @@ TEST (FactoryPresets, EveryPresetSetsTheCoreKeysOnceAndOnlyFactoryKeys)
     }
 }
 
+TEST (FactoryPresets, NumbersLieInsideTheirParametersRanges)
+{
+    // A value outside its range would be clamped on loading and play as something else (a
+    // semitone offset of 31 sounds as 24). The slowest drifting soundscapes are the one exception:
+    // their category asks for LFO rates down to 0.02 Hz, and they play at the 0.05 Hz minimum.
+    const VelmoraProcessor processor;
+    for (const auto& p : factoryPresets())
+        for (const auto& [id, value] : p.values)
+        {
+            const auto* parameter = processor.parameters.getParameter (id);
+            if (parameter == nullptr || ! value.isDouble())
+                continue;
+            const auto range = processor.parameters.getParameterRange (id);
+            const double v = value;
+            if (id == "lfoRate" && p.category == "Soundscape")
+                EXPECT_GE (v, 0.0199) << p.name;
+            else
+                EXPECT_TRUE (v >= (double) range.start && v <= (double) range.end)
+                    << p.name << ": " << id << " = " << v;
+        }
+}
+
 TEST (FactoryPresets, CategoriesKeepTheirValueRanges)
 {
     const char* keys[] = { "cutoff",  "resonance", "filterEnv", "attack", "decay",  "sustain",

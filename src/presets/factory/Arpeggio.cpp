@@ -35,7 +35,7 @@ Up-Down Pluck
   attack=0.001 decay=0.3 sustain=0 release=0.25 arpMode="Up-Down" arpRate="1/16" arpOctaves=2 arpGate=0.55
   arpSwing=0 seqPattern="Pulse" chorus=0.25 reverb=0.35 volume=-9
 Random Glass
-  osc1=Sine,0,0,0.8 osc2=Triangle,12,5,0.45 osc3=Square,24,0,0.08 osc4=Sine,31,0,0.1
+  osc1=Sine,0,0,0.8 osc2=Triangle,12,5,0.45 osc3=Square,24,0,0.08 osc4=Sine,19,0,0.1
   spread=0.9 cutoff=6500 resonance=0.2 filterEnv=0.25 fAttack=0.001 fDecay=0.5 fSustain=0.1 fRelease=0.5
   attack=0.001 decay=0.6 sustain=0 release=0.6 arpMode="Random" arpRate="1/16" arpOctaves=3 arpGate=0.45
   arpSwing=0 seqPattern="Pulse" chorus=0.35 reverb=0.6 volume=-10
@@ -116,7 +116,7 @@ Lazy Swing Arp
   attack=0.002 decay=0.45 sustain=0.1 release=0.4 arpMode="Up" arpRate="1/8" arpOctaves=2 arpGate=0.6
   arpSwing=0.6 seqPattern="Pulse" chorus=0.3 reverb=0.45 volume=-9
 Crystal Arp
-  osc1=Sine,0,0,0.9 osc2=Sine,24,3,0.3 osc3=Triangle,12,0,0.35 osc4=Square,31,0,0.05
+  osc1=Sine,0,0,0.9 osc2=Sine,24,3,0.3 osc3=Triangle,12,0,0.35 osc4=Square,19,0,0.05
   spread=0.9 cutoff=7500 resonance=0.15 filterEnv=0.2 fAttack=0.001 fDecay=0.6 fSustain=0.1 fRelease=0.7
   attack=0.001 decay=0.9 sustain=0 release=0.9 arpMode="Random" arpRate="1/16" arpOctaves=2 arpGate=0.4
   arpSwing=0 seqPattern="Pulse" chorus=0.4 reverb=0.7 volume=-10

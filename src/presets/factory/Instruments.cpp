@@ -36,11 +36,11 @@ Marimba
   spread=0.4 cutoff=3000 resonance=0.1 filterEnv=0.2 fAttack=0.001 fDecay=0.2 fSustain=0 fRelease=0.2
   attack=0.001 decay=0.5 sustain=0 release=0.3 chorus=0.1 reverb=0.35 volume=-6
 Xylophone
-  osc1=Sine,0,0,0.8 osc2=Triangle,12,0,0.3 osc3=Sine,31,0,0.1 osc4=Saw,0,0,0
+  osc1=Sine,0,0,0.8 osc2=Triangle,12,0,0.3 osc3=Sine,19,0,0.1 osc4=Saw,0,0,0
   spread=0.4 cutoff=6000 resonance=0.1 filterEnv=0.2 fAttack=0.001 fDecay=0.12 fSustain=0 fRelease=0.1
   attack=0.001 decay=0.3 sustain=0 release=0.2 chorus=0.05 reverb=0.35 volume=-7
 Music Box
-  osc1=Sine,12,0,0.8 osc2=Sine,24,4,0.3 osc3=Triangle,31,0,0.1 osc4=Saw,0,0,0
+  osc1=Sine,12,0,0.8 osc2=Sine,24,4,0.3 osc3=Triangle,19,0,0.1 osc4=Saw,0,0,0
   spread=0.5 cutoff=9000 resonance=0.05 filterEnv=0.1 fAttack=0.001 fDecay=0.5 fSustain=0.1 fRelease=0.6
   attack=0.001 decay=1.2 sustain=0 release=0.8 chorus=0.2 reverb=0.55 volume=-11
 Celesta
@@ -132,7 +132,7 @@ Harp
   spread=0.6 cutoff=3500 resonance=0.1 filterEnv=0.3 fAttack=0.001 fDecay=0.4 fSustain=0.1 fRelease=0.8
   attack=0.001 decay=1.8 sustain=0 release=1.5 chorus=0.2 reverb=0.6 volume=-7
 Steel Drum
-  osc1=Sine,0,0,0.9 osc2=Sine,19,0,0.3 osc3=Triangle,12,5,0.3 osc4=Sine,28,0,0.1
+  osc1=Sine,0,0,0.9 osc2=Sine,19,0,0.3 osc3=Triangle,12,5,0.3 osc4=Sine,16,0,0.1
   spread=0.5 cutoff=4000 resonance=0.2 filterEnv=0.25 fAttack=0.001 fDecay=0.25 fSustain=0.1 fRelease=0.3
   attack=0.001 decay=0.8 sustain=0 release=0.5 chorus=0.2 reverb=0.35 volume=-7
 Kalimba

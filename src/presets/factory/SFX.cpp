@@ -72,7 +72,7 @@ Reverse Swell
   spread=0.9 cutoff=500 resonance=0.35 filterEnv=0.7 fAttack=2 fDecay=0.2 fSustain=1 fRelease=0.05
   attack=2 decay=0.5 sustain=1 release=0.05 chorus=0.3 reverb=0.7 volume=-12
 Metallic Hit
-  osc1=Square,0,0,0.7 osc2=Square,17,30,0.5 osc3=Sine,26,-20,0.4 osc4=Triangle,31,0,0.3
+  osc1=Square,0,0,0.7 osc2=Square,17,30,0.5 osc3=Sine,14,-20,0.4 osc4=Triangle,19,0,0.3
   spread=0.8 cutoff=5000 resonance=0.5 filterEnv=0.3 fAttack=0.001 fDecay=0.4 fSustain=0 fRelease=0.8
   attack=0.001 decay=1.2 sustain=0 release=1.2 chorus=0.2 reverb=0.6 volume=-12
 Laser Gun
@@ -133,7 +133,7 @@ Bitcrush Blip
   drive=0.8 attack=0.001 decay=0.05 sustain=0.3 release=0.04 arpMode="Random" arpRate="1/32" arpOctaves=2
   arpGate=0.4 arpSwing=0 chorus=0 reverb=0.25 volume=-11
 Magic Sparkle
-  osc1=Sine,24,0,0.6 osc2=Triangle,31,5,0.3 osc3=Sine,36,-5,0.2 osc4=Square,19,0,0.05
+  osc1=Sine,24,0,0.6 osc2=Triangle,19,5,0.3 osc3=Sine,24,-5,0.2 osc4=Square,19,0,0.05
   spread=0.9 cutoff=10000 resonance=0.3 filterEnv=0.2 fAttack=0.001 fDecay=0.8 fSustain=0.2 fRelease=1
   attack=0.001 decay=1.5 sustain=0.3 release=2 lfoRate=12 lfoPitch=0.4 lfoCutoff=0.2 chorus=0.4 reverb=0.9
   volume=-12

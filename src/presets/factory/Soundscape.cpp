@@ -60,7 +60,7 @@ Storm Front
   fSustain=0.6 fRelease=4 drive=0.2 attack=1.5 decay=3 sustain=1 release=4 lfoRate=0.8 lfoCutoff=0.45
   chorus=0.5 reverb=0.95 volume=-13
 Crystal Cave
-  osc1=Sine,0,0,0.7 osc2=Triangle,12,6,0.4 osc3=Sine,24,-6,0.2 osc4=Square,31,0,0.04
+  osc1=Sine,0,0,0.7 osc2=Triangle,12,6,0.4 osc3=Sine,24,-6,0.2 osc4=Square,19,0,0.04
   unison=3 unisonDetune=0.15 spread=1 cutoff=6000 resonance=0.35 filterEnv=0.15 fAttack=1 fDecay=3
   fSustain=0.5 fRelease=4 attack=1.2 decay=3 sustain=0.8 release=5 lfoRate=0.3 lfoCutoff=0.15 lfoPitch=0.02
   chorus=0.65 reverb=1 volume=-13
@@ -140,7 +140,7 @@ Subterranean
   fSustain=0.7 fRelease=4 attack=2.5 decay=3 sustain=1 release=5 lfoRate=0.05 lfoCutoff=0.4 chorus=0.5
   reverb=0.9 volume=-12
 Wind Chimes
-  osc1=Sine,0,0,0.8 osc2=Sine,24,7,0.3 osc3=Triangle,19,-7,0.25 osc4=Sine,31,0,0.1
+  osc1=Sine,0,0,0.8 osc2=Sine,24,7,0.3 osc3=Triangle,19,-7,0.25 osc4=Sine,19,0,0.1
   spread=1 cutoff=8000 resonance=0.2 filterEnv=0.15 fAttack=0.001 fDecay=2 fSustain=0.2 fRelease=3
   attack=0.001 decay=3 sustain=0 release=4 lfoRate=0.3 lfoPitch=0.05 chorus=0.6 reverb=1 volume=-12
 Twilight Haze
