@@ -193,6 +193,9 @@ TEST_F (UserPresets, LoadingReadsDefaultsAndSkipsWhatIsNotAPreset)
     write (presetFile ("Pad", "Other.xml"), "<VelmoraPreset name=\"Wrong Extension\"/>");
     // A FIFO would block the listing (and the editor opening it) until something wrote to it.
     ASSERT_EQ (mkfifo (presetFile ("Pad", "Pipe.vmpreset").getFullPathName().toRawUTF8(), 0600), 0);
+    // Links back up the tree would make the search branch without end.
+    for (const char* link : { "up1", "up2" })
+        ASSERT_TRUE (userfolder::presets().createSymbolicLink (presetFile ("Pad", link), false));
 
     const auto presets = userpresets::loadFrom (userfolder::presets());
     ASSERT_EQ (names (presets).joinIntoString ("|"), "Full|Nameless|Stray");

@@ -82,7 +82,9 @@ std::vector<Preset> loadFrom (const juce::File& presetsFolder)
         return result;
 
     for (const auto& file :
-         presetsFolder.findChildFiles (juce::File::findFiles, true, juce::String ("*") + fileExtension))
+         // A link back up the tree would otherwise make the search branch without end.
+         presetsFolder.findChildFiles (juce::File::findFiles, true, juce::String ("*") + fileExtension,
+                                       juce::File::FollowSymlinks::noCycles))
     {
         if (! userfolder::isPlainFile (file))
             continue;
