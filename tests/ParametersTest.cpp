@@ -93,7 +93,8 @@ TEST_F (ParametersTest, TypedTextBecomesValues)
         { "cutoff", "2k", 2000 },      { "cutoff", "1.5 kHz", 1500 }, { "attack", "250 ms", 0.25f },
         { "resonance", "20", 0.2f },   { "resonance", "50%", 0.5f },  { "resonance", "0.5", 0.5f },
         { "filterEnv", "-30", -0.3f }, { "drive", "0.3", 0.3f },      { "cutoff", "99999", 20000 },
-        { "cutoff", "", 20 },
+        { "cutoff", "", 20 },          { "osc2Semi", "+12 st", 12 },  { "osc2Semi", "-7", -7 },
+        { "osc2Semi", "30", 24 },      { "unison", "3", 3 },
     };
     for (const auto& [id, text, value] : cases)
     {

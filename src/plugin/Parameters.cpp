@@ -42,8 +42,12 @@ void addFloat (Layout& layout, const juce::String& id, const juce::String& name,
 void addInt (Layout& layout, const juce::String& id, const juce::String& name, int min, int max, int def,
              juce::String (*text) (int))
 {
-    auto attributes = juce::AudioParameterIntAttributes().withStringFromValueFunction ([text] (int v, int)
-                                                                                       { return text (v); });
+    // The framework's own parsing reads "+12 st", the text shown for an upward offset, as 0.
+    auto attributes =
+        juce::AudioParameterIntAttributes()
+            .withStringFromValueFunction ([text] (int v, int) { return text (v); })
+            .withValueFromStringFunction ([] (const juce::String& typed)
+                                          { return typed.trim().trimCharactersAtStart ("+").getIntValue(); });
     layout.add (std::make_unique<juce::AudioParameterInt> (pid (id), name, min, max, def, attributes));
 }
 
