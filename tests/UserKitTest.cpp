@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 namespace
 {
@@ -248,21 +249,32 @@ TEST_F (UserKitFixture, SavingThroughPlantedLinksNeverTouchesTheirTargets)
     EXPECT_EQ (DrumMachine::listUserKits(), juce::StringArray ({ "Linked", "Other" }));
 }
 
-TEST_F (UserKitFixture, AVanishedSampleFailsTheSaveAndKeepsTheOldKit)
+TEST_F (UserKitFixture, ASampleThatIsGoneOrNoLongerAudioFailsTheSaveAndKeepsTheOldKit)
 {
     ASSERT_TRUE (drums->loadSample (0, sourceWav ("Kick.wav", 110.0)));
     ASSERT_TRUE (drums->saveUserKit ("Old"));
     const auto oldXml = kits().getChildFile ("Old/kit.xml").loadFileAsString();
 
-    ASSERT_TRUE (drums->loadSample (2, sourceWav ("Gone.wav", 300.0)));
-    ASSERT_TRUE (sources().getChildFile ("Gone.wav").deleteFile());
-    drums->currentKitName = "before";
+    const std::pair<const char*, std::function<bool (const juce::File&)>> changes[] = {
+        { "deleted", [] (const juce::File& f) { return f.deleteFile(); } },
+        { "overwritten with text", [] (const juce::File& f) { return f.replaceWithText ("not audio"); } },
+    };
+    for (const auto& [what, change] : changes)
+    {
+        SCOPED_TRACE (what);
+        ASSERT_TRUE (drums->loadSample (2, sourceWav ("Changed.wav", 300.0)));
+        const auto padTwo = drums->getPadSample (2);
+        ASSERT_TRUE (change (sources().getChildFile ("Changed.wav")));
+        drums->currentKitName = "before";
 
-    EXPECT_FALSE (drums->saveUserKit ("Old"));
-    EXPECT_EQ (fileNamesIn (kits()), juce::StringArray ({ "Old" }));
-    EXPECT_EQ (fileNamesIn (kits().getChildFile ("Old")), juce::StringArray ({ "01 - Kick.wav", "kit.xml" }));
-    EXPECT_EQ (kits().getChildFile ("Old/kit.xml").loadFileAsString(), oldXml);
-    EXPECT_EQ (drums->currentKitName, "before");
+        EXPECT_FALSE (drums->saveUserKit ("Old"));
+        EXPECT_EQ (fileNamesIn (kits()), juce::StringArray ({ "Old" }));
+        EXPECT_EQ (fileNamesIn (kits().getChildFile ("Old")),
+                   juce::StringArray ({ "01 - Kick.wav", "kit.xml" }));
+        EXPECT_EQ (kits().getChildFile ("Old/kit.xml").loadFileAsString(), oldXml);
+        EXPECT_EQ (drums->currentKitName, "before");
+        EXPECT_EQ (drums->getPadSample (2), padTwo);
+    }
 }
 
 //==============================================================================

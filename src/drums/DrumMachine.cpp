@@ -442,17 +442,30 @@ int DrumMachine::getNumActiveVoices() const noexcept
 //==============================================================================
 bool DrumMachine::loadSample (int pad, const juce::File& file)
 {
-    if (pad < 0 || pad >= numPads || ! userfolder::isPlainFile (file))
+    if (pad < 0 || pad >= numPads)
         return false;
+
+    auto sample = readSample (file);
+    if (sample == nullptr)
+        return false;
+
+    setPadSample (pad, std::move (sample));
+    return true;
+}
+
+std::shared_ptr<DrumMachine::Sample> DrumMachine::readSample (const juce::File& file)
+{
+    if (! userfolder::isPlainFile (file))
+        return {};
 
     std::unique_ptr<juce::AudioFormatReader> reader (formatManager.createReaderFor (file));
     if (reader == nullptr)
-        return false;
+        return {};
 
     const auto fileRate = reader->sampleRate;
     if (! (fileRate > 0.0 && fileRate <= maxFileSampleRate) || reader->numChannels == 0 ||
         reader->lengthInSamples <= 0)
-        return false;
+        return {};
 
     const auto length =
         (int) std::min (reader->lengthInSamples, (juce::int64) std::floor (maxSampleSeconds * fileRate));
@@ -461,7 +474,7 @@ bool DrumMachine::loadSample (int pad, const juce::File& file)
     auto sample = std::make_shared<Sample>();
     sample->buffer.setSize (channels, length);
     if (! reader->read (&sample->buffer, 0, length, 0, true, channels > 1))
-        return false;
+        return {};
 
     sample->sampleRate = fileRate;
     sample->name = displayNameFor (file);
@@ -469,9 +482,7 @@ bool DrumMachine::loadSample (int pad, const juce::File& file)
     sample->builtinKit = -1;
     sample->builtinSound = -1;
     sample->peaks = makePeaks (sample->buffer);
-
-    setPadSample (pad, std::move (sample));
-    return true;
+    return sample;
 }
 
 void DrumMachine::setPadSample (int pad, SamplePtr sample)
@@ -593,16 +604,13 @@ void DrumMachine::RetiredSamples::releaseUnused()
                    samples.end());
 }
 
-bool DrumMachine::RetiredSamples::isEmpty() const
-{
-    const juce::ScopedLock sl (lock);
-    return samples.empty();
-}
-
 void DrumMachine::RetiredSamples::timerCallback()
 {
+    // Checking and stopping under the lock that retire() holds while it adds and starts the
+    // timer, so a sample retired in between can't have its timer stopped.
+    const juce::ScopedLock sl (lock);
     releaseUnused();
-    if (isEmpty())
+    if (samples.empty())
         stopTimer();
 }
 

@@ -183,6 +183,9 @@ public:
     std::array<std::atomic<float>, numPads> padTriggers{};
 
 private:
+    /** Decodes an audio file as loadSample does, without touching any pad; null when it won't. */
+    std::shared_ptr<Sample> readSample (const juce::File& file);
+
     struct PadPointers
     {
         std::atomic<float>* level = nullptr;
@@ -210,7 +213,6 @@ private:
         ~RetiredSamples() override;
         void retire (SamplePtr sample);
         void releaseUnused();
-        bool isEmpty() const;
 
     private:
         void timerCallback() override;

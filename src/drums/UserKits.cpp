@@ -123,6 +123,7 @@ bool DrumMachine::saveUserKit (const juce::String& name)
 
     juce::XmlElement root ("VelmoraKit");
     root.setAttribute ("name", trimmedName);
+    std::array<std::shared_ptr<Sample>, numPads> copies;
 
     for (int pad = 0; pad < numPads; ++pad)
     {
@@ -142,8 +143,10 @@ bool DrumMachine::saveUserKit (const juce::String& name)
                 if (! source.existsAsFile())
                     return abandon();
 
+                // The copy must decode before the old kit is replaced, so a failed save changes
+                // nothing and a successful one reloads every pad.
                 const auto target = tempFolder.getChildFile (kitFileNameFor (pad, source.getFileName()));
-                if (! source.copyFileTo (target))
+                if (! source.copyFileTo (target) || (copies[(size_t) pad] = readSample (target)) == nullptr)
                     return abandon();
 
                 padXml->setAttribute ("file", target.getFileName());
@@ -167,19 +170,20 @@ bool DrumMachine::saveUserKit (const juce::String& name)
     if (! tempFolder.isDirectory() || ! tempFolder.moveFileTo (finalFolder))
         return false;
 
-    // The pads now play the kit's own copies; a copy that will not load fails the save rather
-    // than leave a pad pointing at a file of the folder just replaced.
-    bool reloaded = true;
-    for (const auto* padXml : root.getChildIterator())
-        if (padXml->hasAttribute ("file"))
-            reloaded = loadSample (parseInt (padXml->getStringAttribute ("index")),
-                                   finalFolder.getChildFile (padXml->getStringAttribute ("file"))) &&
-                       reloaded;
+    // The pads now play the kit's own copies, decoded above.
+    for (int pad = 0; pad < numPads; ++pad)
+    {
+        if (auto& copy = copies[(size_t) pad])
+        {
+            copy->file = finalFolder.getChildFile (juce::File (copy->file).getFileName()).getFullPathName();
+            setPadSample (pad, std::move (copy));
+        }
+    }
 
     currentKitIndex = -1;
     setCurrentKitName (trimmedName);
     bumpRevision();
-    return reloaded;
+    return true;
 }
 
 bool DrumMachine::loadUserKit (const juce::String& folderName)
