@@ -170,7 +170,7 @@ public:
 
     /** Current built-in kit (0..2), or -1 while a user kit is active; its display name. From
         threads other than the message thread, use the kit-name accessors below. */
-    int currentKitIndex = 2;
+    std::atomic<int> currentKitIndex{ 2 }; // written by state restores on a host thread
     juce::String currentKitName;
 
     juce::String getCurrentKitName() const;

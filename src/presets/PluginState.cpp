@@ -40,7 +40,7 @@ int intAttribute (const juce::XmlElement& xml, const char* name, int fallback)
 juce::ValueTree createDrumsTree (const DrumMachine& drums)
 {
     juce::ValueTree tree (drumsType);
-    tree.setProperty ("kit", drums.currentKitIndex, nullptr);
+    tree.setProperty ("kit", drums.currentKitIndex.load(), nullptr);
     tree.setProperty ("kitName", drums.getCurrentKitName(), nullptr);
     tree.setProperty ("bars", drums.getBars(), nullptr);
 
