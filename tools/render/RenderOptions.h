@@ -1,5 +1,7 @@
 #pragma once
 
+#include "assistant/ClaudeAssistant.h"
+
 #include <juce_core/juce_core.h>
 
 #include <optional>
@@ -41,6 +43,12 @@ struct RenderOptions
     bool drumsPlay = false;
     std::vector<std::pair<juce::String, juce::String>> sets; // applied last
 
+    // The sound designer, after every setup above.
+    std::vector<juce::String> asks;
+    ClaudeAssistant::Mode chatMode = ClaudeAssistant::Mode::synth;
+    double askTimeout = 120.0;
+    bool storeApiKey = false;
+
     // Things written after rendering.
     juce::File saveStateFile;
     juce::String savePresetName;
@@ -51,7 +59,10 @@ struct RenderOptions
     bool listPresets = false;
     bool help = false;
 
-    bool rendersAudio() const { return ! listPresets && ! help; }
+    bool rendersAudio() const
+    {
+        return ! listPresets && ! help && ! (storeApiKey && ! demo && midiFile == juce::File());
+    }
 };
 
 /** Parses the arguments (without the program name). Throws RenderError. */

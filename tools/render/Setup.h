@@ -23,3 +23,10 @@ void savePresetOptions (VelmoraProcessor&, const RenderOptions&);
 void applyKitOptions (VelmoraProcessor&, const RenderOptions&);
 void applyDrumOptions (VelmoraProcessor&, const RenderOptions&);
 void saveKitOptions (VelmoraProcessor&, const RenderOptions&);
+
+/** --store-api-key reads a key from standard input into the owner-only settings file. */
+void storeApiKeyOption (VelmoraProcessor&, const RenderOptions&);
+
+/** --ask lines, each sent and answered in turn, chat lines printed as "role: text"; then the
+    glides and requested saves run out. False when an exchange ended in an error line. */
+bool runAssistantOptions (VelmoraProcessor&, const RenderOptions&);
