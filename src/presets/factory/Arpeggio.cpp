@@ -68,7 +68,7 @@ Synthwave Arp
   osc1=Saw,0,-8,0.8 osc2=Square,0,8,0.5 osc3=Saw,12,0,0.25 osc4=Sine,0,0,0
   spread=0.8 cutoff=1300 resonance=0.35 filterEnv=0.4 fAttack=0.001 fDecay=0.25 fSustain=0.1 fRelease=0.2
   attack=0.001 decay=0.35 sustain=0.1 release=0.3 arpMode="Up-Down" arpRate="1/16" arpOctaves=2 arpGate=0.6
-  arpSwing=0 seqPattern="Pulse" chorus=0.45 reverb=0.4 volume=-10
+  arpSwing=0 seqPattern="Pulse" chorus=0.45 reverb=0.4 volume=-10 drive=0.25 velocity=0.8
 Soft Mallet Arp
   osc1=Sine,0,0,1 osc2=Triangle,12,0,0.3 osc3=Sine,24,0,0.08 osc4=Saw,0,0,0
   spread=0.7 cutoff=3000 resonance=0.1 filterEnv=0.2 fAttack=0.001 fDecay=0.3 fSustain=0 fRelease=0.3
@@ -96,10 +96,11 @@ Acid Arp
   drive=0.4 attack=0.001 decay=0.2 sustain=0.4 release=0.1 arpMode="Up" arpRate="1/16" arpOctaves=2
   arpGate=0.5 arpSwing=0.1 seqPattern="Pulse" chorus=0 reverb=0.2 volume=-10
 Gated Supersaw
-  osc1=Saw,0,-10,1 osc2=Saw,0,10,1 osc3=Saw,12,0,0.4 osc4=Saw,-12,0,0.3
-  unison=5 unisonDetune=0.4 spread=1 cutoff=4500 resonance=0.15 filterEnv=0.1 fAttack=0.001 fDecay=0.3
-  fSustain=0.6 fRelease=0.1 attack=0.001 decay=0.2 sustain=0.7 release=0.08 arpMode="Chord" arpRate="1/16"
-  arpOctaves=1 arpGate=0.5 arpSwing=0 seqPattern="Pulse" chorus=0.35 reverb=0.4 volume=-12
+  osc1=Saw,0,-10,1 osc2=Saw,7,10,0.7 osc3=Saw,12,0,0.4 osc4=Square,-12,0,0.3
+  unison=5 unisonDetune=0.5 spread=1 cutoff=2200 resonance=0.4 filterEnv=0.5 fAttack=0.001 fDecay=0.15
+  fSustain=0.2 fRelease=0.1 attack=0.001 decay=0.2 sustain=0.7 release=0.08 arpMode="Chord" arpRate="1/8"
+  arpOctaves=1 arpGate=0.3 arpSwing=0.15 seqPattern="Pulse" chorus=0.35 reverb=0.4 volume=-12 drive=0.3
+  velocity=0.9
 Plucked Harp Arp
   osc1=Triangle,0,0,1 osc2=Saw,0,3,0.25 osc3=Sine,12,0,0.3 osc4=Saw,0,0,0
   spread=0.8 cutoff=2600 resonance=0.15 filterEnv=0.35 fAttack=0.001 fDecay=0.3 fSustain=0 fRelease=0.4
@@ -126,10 +127,10 @@ Minimal Blip Arp
   attack=0.001 decay=0.15 sustain=0 release=0.1 arpMode="Up" arpRate="1/16" arpOctaves=1 arpGate=0.3
   arpSwing=0 seqPattern="Pulse" chorus=0.1 reverb=0.3 volume=-8
 Wide Stereo Arp
-  osc1=Saw,0,-10,0.8 osc2=Saw,0,10,0.8 osc3=Triangle,12,0,0.3 osc4=Sine,0,0,0
-  unison=4 unisonDetune=0.3 spread=1 cutoff=2000 resonance=0.25 filterEnv=0.35 fAttack=0.001 fDecay=0.25
-  fSustain=0.1 fRelease=0.2 attack=0.001 decay=0.3 sustain=0.1 release=0.3 arpMode="Up-Down" arpRate="1/16"
-  arpOctaves=2 arpGate=0.5 arpSwing=0 seqPattern="Pulse" chorus=0.45 reverb=0.45 volume=-12
+  osc1=Square,0,-12,0.7 osc2=Square,12,12,0.5 osc3=Triangle,7,0,0.3 osc4=Sine,0,0,0
+  unison=5 unisonDetune=0.5 spread=1 cutoff=3200 resonance=0.2 filterEnv=0.2 fAttack=0.001 fDecay=0.25
+  fSustain=0.1 fRelease=0.2 attack=0.001 decay=0.3 sustain=0.1 release=0.3 arpMode="Up-Down" arpRate="1/8"
+  arpOctaves=2 arpGate=0.5 arpSwing=0 seqPattern="Pulse" chorus=0.5 reverb=0.6 volume=-12
 Hypnotic Arp
   osc1=Saw,0,-4,0.8 osc2=Square,0,4,0.5 osc3=Sine,-12,0,0.3 osc4=Saw,0,0,0
   spread=0.7 cutoff=900 resonance=0.55 filterEnv=0.35 fAttack=0.001 fDecay=0.2 fSustain=0.1 fRelease=0.15

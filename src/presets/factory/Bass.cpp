@@ -32,60 +32,62 @@ Rubber Bass
 Funk Pluck Bass
   osc1=Saw,0,0,0.9 osc2=Square,0,-4,0.5 osc3=Sine,-12,0,0.3 osc4=Saw,0,0,0
   spread=0.15 cutoff=500 resonance=0.45 filterEnv=0.65 fAttack=0.001 fDecay=0.12 fSustain=0 fRelease=0.08
-  attack=0.001 decay=0.15 sustain=0.2 release=0.08 mono=1 glide=0.02 chorus=0.1 reverb=0.04 volume=-3
+  attack=0.001 decay=0.5 sustain=0 release=0.08 mono=1 glide=0.02 chorus=0.1 reverb=0.04 volume=-3
+  velocity=0.9
 Classic Mono Bass
   osc1=Saw,0,0,1 osc2=Square,-12,0,0.6 osc3=Saw,0,7,0.3 osc4=Sine,0,0,0
   spread=0.1 cutoff=650 resonance=0.35 filterEnv=0.45 fAttack=0.001 fDecay=0.3 fSustain=0.25 fRelease=0.2
   drive=0.1 attack=0.002 decay=0.4 sustain=0.85 release=0.15 mono=1 glide=0.06 chorus=0 reverb=0.02 volume=-4
 Dark Reese
-  osc1=Saw,0,-20,1 osc2=Saw,0,20,1 osc3=Sine,-12,0,0.7 osc4=Square,0,0,0
-  unison=3 unisonDetune=0.4 spread=0.35 cutoff=380 resonance=0.3 filterEnv=0.05 fAttack=0.01 fDecay=0.5
+  osc1=Sine,-12,0,0.7 osc2=Saw,0,20,1 osc3=Saw,0,-20,1 osc4=Square,0,0,0
+  unison=3 unisonDetune=0.4 spread=0.05 cutoff=380 resonance=0.3 filterEnv=0.05 fAttack=0.01 fDecay=0.5
   fSustain=0.6 fRelease=0.3 drive=0.35 attack=0.005 decay=0.4 sustain=1 release=0.3 lfoRate=0.15
   lfoCutoff=0.25 mono=1 glide=0.06 chorus=0.15 reverb=0.04 volume=-5
 Neuro Bass
-  osc1=Saw,0,-10,1 osc2=Square,0,10,0.8 osc3=Saw,12,0,0.3 osc4=Sine,-12,0,0.5
-  unison=2 unisonDetune=0.3 spread=0.3 cutoff=900 resonance=0.6 filterEnv=0.3 fAttack=0.001 fDecay=0.2
+  osc1=Saw,0,-10,1 osc2=Sine,-12,0,0.5 osc3=Saw,12,0,0.3 osc4=Square,0,10,0.8
+  unison=2 unisonDetune=0.3 spread=0.06 cutoff=900 resonance=0.6 filterEnv=0.3 fAttack=0.001 fDecay=0.2
   fSustain=0.4 fRelease=0.2 drive=0.7 attack=0.001 decay=0.4 sustain=1 release=0.15 lfoRate=4 lfoCutoff=0.45
   mono=1 glide=0.05 chorus=0.1 reverb=0.03 volume=-7
 Growl Bass
-  osc1=Saw,0,-6,1 osc2=Square,0,6,0.7 osc3=Sine,-12,0,0.6 osc4=Saw,0,0,0
-  unison=2 unisonDetune=0.25 spread=0.25 cutoff=600 resonance=0.7 filterEnv=0.25 fAttack=0.001 fDecay=0.3
+  osc1=Saw,0,-6,1 osc2=Sine,-12,0,0.6 osc3=Square,0,6,0.7 osc4=Saw,0,0,0
+  unison=2 unisonDetune=0.25 spread=0.06 cutoff=600 resonance=0.7 filterEnv=0.25 fAttack=0.001 fDecay=0.3
   fSustain=0.5 fRelease=0.2 drive=0.6 attack=0.001 decay=0.5 sustain=1 release=0.2 lfoRate=3 lfoCutoff=0.5
   mono=1 glide=0.07 chorus=0.05 reverb=0.03 volume=-6
 Talking Bass
-  osc1=Saw,0,0,1 osc2=Square,0,3,0.6 osc3=Sine,-12,0,0.5 osc4=Saw,0,0,0
-  spread=0.2 cutoff=700 resonance=0.75 filterEnv=0.2 fAttack=0.05 fDecay=0.4 fSustain=0.5 fRelease=0.2
+  osc1=Saw,0,0,1 osc2=Sine,-12,0,0.5 osc3=Square,0,3,0.6 osc4=Saw,0,0,0
+  spread=0.08 cutoff=700 resonance=0.75 filterEnv=0.2 fAttack=0.05 fDecay=0.4 fSustain=0.5 fRelease=0.2
   drive=0.3 attack=0.003 decay=0.6 sustain=0.9 release=0.2 lfoRate=1.5 lfoCutoff=0.55 mono=1 glide=0.1
   chorus=0.05 reverb=0.04 volume=-5
 Synthwave Bass
-  osc1=Saw,0,-5,1 osc2=Saw,0,5,0.8 osc3=Square,-12,0,0.4 osc4=Sine,0,0,0
-  spread=0.3 cutoff=800 resonance=0.25 filterEnv=0.4 fAttack=0.001 fDecay=0.25 fSustain=0.2 fRelease=0.2
+  osc1=Saw,0,-5,1 osc2=Square,-12,0,0.4 osc3=Saw,0,5,0.8 osc4=Sine,0,0,0
+  spread=0.08 cutoff=800 resonance=0.25 filterEnv=0.4 fAttack=0.001 fDecay=0.25 fSustain=0.2 fRelease=0.2
   attack=0.002 decay=0.35 sustain=0.6 release=0.2 chorus=0.2 reverb=0.06 volume=-7
 Octave Bass
-  osc1=Saw,0,0,0.8 osc2=Saw,12,0,0.5 osc3=Sine,-12,0,0.6 osc4=Square,0,0,0
-  spread=0.2 cutoff=1000 resonance=0.2 filterEnv=0.35 fAttack=0.001 fDecay=0.2 fSustain=0.3 fRelease=0.15
+  osc1=Saw,0,0,0.8 osc2=Sine,-12,0,0.6 osc3=Saw,12,0,0.5 osc4=Square,0,0,0
+  spread=0.1 cutoff=1000 resonance=0.2 filterEnv=0.35 fAttack=0.001 fDecay=0.2 fSustain=0.3 fRelease=0.15
   attack=0.001 decay=0.3 sustain=0.7 release=0.15 chorus=0.1 reverb=0.05 volume=-8
 Rolling Trance Bass
-  osc1=Saw,0,-4,1 osc2=Saw,0,4,0.7 osc3=Sine,-12,0,0.4 osc4=Square,0,0,0
-  spread=0.2 cutoff=600 resonance=0.35 filterEnv=0.5 fAttack=0.001 fDecay=0.12 fSustain=0 fRelease=0.1
+  osc1=Saw,0,-4,1 osc2=Sine,-12,0,0.4 osc3=Saw,0,4,0.7 osc4=Square,0,0,0
+  spread=0.1 cutoff=600 resonance=0.35 filterEnv=0.5 fAttack=0.001 fDecay=0.12 fSustain=0 fRelease=0.1
   drive=0.2 attack=0.001 decay=0.18 sustain=0.2 release=0.1 arpMode="Sequence" arpRate="1/16" arpOctaves=1
   arpGate=0.5 arpSwing=0 seqPattern="Offbeat" chorus=0 reverb=0.05 volume=-6
 Slow Wobble
-  osc1=Saw,0,-8,1 osc2=Square,0,8,0.6 osc3=Sine,-12,0,0.6 osc4=Saw,0,0,0
-  spread=0.3 cutoff=420 resonance=0.5 filterEnv=0.1 fAttack=0.01 fDecay=0.4 fSustain=0.6 fRelease=0.3
+  osc1=Saw,0,-8,1 osc2=Sine,-12,0,0.6 osc3=Square,0,8,0.6 osc4=Saw,0,0,0
+  spread=0.08 cutoff=420 resonance=0.5 filterEnv=0.1 fAttack=0.01 fDecay=0.4 fSustain=0.6 fRelease=0.3
   drive=0.35 attack=0.002 decay=0.5 sustain=1 release=0.25 lfoRate=1 lfoCutoff=0.65 mono=1 glide=0.08
   chorus=0.05 reverb=0.04 volume=-4
 Dubstep Yoi
-  osc1=Saw,0,-7,1 osc2=Saw,0,7,0.9 osc3=Square,-12,0,0.5 osc4=Sine,-12,0,0.4
-  spread=0.35 cutoff=550 resonance=0.8 filterEnv=0.55 fAttack=0.08 fDecay=0.25 fSustain=0.3 fRelease=0.2
+  osc1=Saw,0,-7,1 osc2=Square,-12,0,0.5 osc3=Saw,0,7,0.9 osc4=Sine,-12,0,0.4
+  spread=0.05 cutoff=550 resonance=0.8 filterEnv=0.55 fAttack=0.08 fDecay=0.25 fSustain=0.3 fRelease=0.2
   drive=0.55 attack=0.001 decay=0.4 sustain=1 release=0.2 lfoRate=6 lfoCutoff=0.4 mono=1 glide=0.15
   chorus=0.1 reverb=0.05 volume=-6
 Analog Mono
-  osc1=Saw,0,0,1 osc2=Saw,0,-7,0.7 osc3=Square,-12,0,0.5 osc4=Sine,0,0,0
-  spread=0.1 cutoff=700 resonance=0.3 filterEnv=0.5 fAttack=0.001 fDecay=0.35 fSustain=0.3 fRelease=0.25
-  drive=0.1 attack=0.002 decay=0.5 sustain=0.8 release=0.18 mono=1 glide=0.12 chorus=0.05 reverb=0.03 volume=-4
+  osc1=Square,0,0,1 osc2=Triangle,-12,0,0.7 osc3=Saw,0,-12,0.3 osc4=Sine,0,0,0
+  spread=0.1 cutoff=450 resonance=0.55 filterEnv=0.7 fAttack=0.001 fDecay=0.5 fSustain=0.15 fRelease=0.25
+  drive=0.35 attack=0.002 decay=0.5 sustain=0.8 release=0.18 mono=1 glide=0.12 chorus=0.05 reverb=0.03 volume=-4
+  velocity=0.9
 Soft Sine Bass
-  osc1=Sine,0,0,1 osc2=Triangle,0,0,0.3 osc3=Sine,12,0,0.08 osc4=Saw,0,0,0
+  osc1=Sine,0,0,1 osc2=Triangle,12,0,0.2 osc3=Sine,12,0,0.08 osc4=Saw,0,0,0
   spread=0 cutoff=500 resonance=0 filterEnv=0.1 fAttack=0.01 fDecay=0.3 fSustain=0.5 fRelease=0.3
   attack=0.01 decay=0.8 sustain=0.8 release=0.3 chorus=0 reverb=0.02 volume=-7
 Acid Squelch
@@ -97,21 +99,22 @@ Acid Square
   spread=0 cutoff=300 resonance=0.8 filterEnv=0.7 fAttack=0.001 fDecay=0.22 fSustain=0.05 fRelease=0.12
   drive=0.4 attack=0.001 decay=0.3 sustain=0.75 release=0.1 mono=1 glide=0.08 chorus=0 reverb=0.05 volume=-4
 Plucky Sub
-  osc1=Sine,0,0,1 osc2=Saw,0,0,0.3 osc3=Sine,12,0,0.1 osc4=Saw,0,0,0
-  spread=0.05 cutoff=400 resonance=0.2 filterEnv=0.6 fAttack=0.001 fDecay=0.1 fSustain=0 fRelease=0.1
-  attack=0.001 decay=0.15 sustain=0.3 release=0.12 chorus=0 reverb=0.02 volume=-6
+  osc1=Sine,0,0,1 osc2=Square,0,0,0.2 osc3=Sine,12,0,0.1 osc4=Saw,0,0,0
+  spread=0.05 cutoff=400 resonance=0.2 filterEnv=0.75 fAttack=0.001 fDecay=0.1 fSustain=0 fRelease=0.1
+  attack=0.001 decay=0.6 sustain=0 release=0.12 chorus=0 reverb=0.02 volume=-6 velocity=0.8
 Wide Saw Bass
-  osc1=Saw,0,-8,1 osc2=Saw,0,8,1 osc3=Sine,-12,0,0.5 osc4=Square,0,0,0
-  unison=3 unisonDetune=0.3 spread=0.4 cutoff=1100 resonance=0.2 filterEnv=0.3 fAttack=0.001 fDecay=0.3
+  osc1=Sine,-12,0,0.5 osc2=Saw,0,8,1 osc3=Saw,0,-8,1 osc4=Square,0,0,0
+  unison=3 unisonDetune=0.45 spread=0.08 cutoff=1100 resonance=0.2 filterEnv=0.3 fAttack=0.001 fDecay=0.3
   fSustain=0.4 fRelease=0.2 drive=0.2 attack=0.003 decay=0.4 sustain=0.9 release=0.2 mono=1 glide=0.05
   chorus=0.2 reverb=0.05 volume=-7
 Fuzz Bass
-  osc1=Square,0,0,1 osc2=Saw,0,-5,0.7 osc3=Sine,-12,0,0.4 osc4=Saw,0,0,0
+  osc1=Square,0,0,1 osc2=Saw,0,-25,0.7 osc3=Sine,-12,0,0.4 osc4=Saw,0,0,0
   spread=0.1 cutoff=1300 resonance=0.15 filterEnv=0.2 fAttack=0.001 fDecay=0.3 fSustain=0.5 fRelease=0.2
   drive=0.9 attack=0.001 decay=0.5 sustain=0.9 release=0.15 mono=1 glide=0.04 chorus=0 reverb=0.03 volume=-7
+  lfoRate=5.5 lfoCutoff=0.1
 Hoover Bass
-  osc1=Saw,0,-15,1 osc2=Saw,12,15,0.6 osc3=Square,-12,0,0.5 osc4=Saw,0,0,0
-  unison=3 unisonDetune=0.5 spread=0.4 cutoff=1200 resonance=0.2 filterEnv=0.3 fAttack=0.05 fDecay=0.5
+  osc1=Square,-12,0,0.5 osc2=Saw,12,15,0.6 osc3=Saw,0,-15,1 osc4=Saw,0,0,0
+  unison=3 unisonDetune=0.5 spread=0.05 cutoff=1200 resonance=0.2 filterEnv=0.3 fAttack=0.05 fDecay=0.5
   fSustain=0.5 fRelease=0.3 drive=0.3 attack=0.005 decay=0.6 sustain=0.9 release=0.3 lfoRate=0.5
   lfoCutoff=0.1 mono=1 glide=0.25 chorus=0.2 reverb=0.06 volume=-9
 Electro Bass
@@ -123,8 +126,8 @@ Deep House Bass
   spread=0.1 cutoff=550 resonance=0.25 filterEnv=0.45 fAttack=0.001 fDecay=0.2 fSustain=0.1 fRelease=0.15
   drive=0.15 attack=0.002 decay=0.35 sustain=0.4 release=0.15 chorus=0.05 reverb=0.04 volume=-5
 Garage Bass
-  osc1=Saw,0,-6,0.9 osc2=Square,0,6,0.6 osc3=Sine,-12,0,0.5 osc4=Saw,0,0,0
-  spread=0.25 cutoff=750 resonance=0.4 filterEnv=0.4 fAttack=0.01 fDecay=0.25 fSustain=0.3 fRelease=0.15
+  osc1=Saw,0,-6,0.9 osc2=Sine,-12,0,0.5 osc3=Square,0,6,0.6 osc4=Saw,0,0,0
+  spread=0.08 cutoff=750 resonance=0.4 filterEnv=0.4 fAttack=0.01 fDecay=0.25 fSustain=0.3 fRelease=0.15
   drive=0.3 attack=0.002 decay=0.3 sustain=0.7 release=0.12 lfoRate=2 lfoCutoff=0.15 chorus=0.1 reverb=0.04
   volume=-5
 Gliding Lead Bass

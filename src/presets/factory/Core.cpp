@@ -22,13 +22,13 @@ Acid Bass
   spread=0 cutoff=280 resonance=0.82 filterEnv=0.7 fAttack=0.001 fDecay=0.25 fSustain=0.05 fRelease=0.15
   drive=0.45 attack=0.001 decay=0.3 sustain=0.8 release=0.1 mono=1 glide=0.08 chorus=0 reverb=0.08 volume=-2
 Wobble Bass
-  osc1=Saw,0,-7,1 osc2=Square,0,7,0.7 osc3=Sine,-12,0,0.6 osc4=Saw,12,0,0
-  unison=2 unisonDetune=0.2 spread=0.3 cutoff=500 resonance=0.55 filterEnv=0.2 fAttack=0.001 fDecay=0.3
+  osc1=Saw,0,-7,1 osc2=Sine,-12,0,0.6 osc3=Square,0,7,0.7 osc4=Saw,12,0,0
+  unison=2 unisonDetune=0.2 spread=0.08 cutoff=500 resonance=0.55 filterEnv=0.2 fAttack=0.001 fDecay=0.3
   fSustain=0.4 fRelease=0.2 drive=0.4 attack=0.002 decay=0.4 sustain=1 release=0.15
   lfoRate=2 lfoCutoff=0.6 mono=1 glide=0.05 chorus=0 reverb=0.04 volume=-4
 Pluck Bass
   osc1=Saw,0,0,1 osc2=Square,-12,0,0.5 osc3=Sine,-12,0,0.4 osc4=Saw,0,0,0
-  spread=0.1 cutoff=600 resonance=0.3 filterEnv=0.6 fAttack=0.001 fDecay=0.18 fSustain=0 fRelease=0.12
+  spread=0.06 cutoff=600 resonance=0.3 filterEnv=0.6 fAttack=0.001 fDecay=0.18 fSustain=0 fRelease=0.12
   drive=0.2 attack=0.001 decay=0.35 sustain=0 release=0.12 mono=1 glide=0.03 chorus=0 reverb=0.05 volume=-3
 
 [Pad]
@@ -48,8 +48,8 @@ Supersaw Pad
   sustain=0.9 release=2.5 lfoRate=0.2 lfoCutoff=0.1 chorus=0.4 reverb=0.55 volume=-12
 Choir Air
   osc1=Triangle,0,-5,0.8 osc2=Saw,0,5,0.3 osc3=Sine,12,0,0.3 osc4=Triangle,-12,0,0.3
-  unison=5 unisonDetune=0.3 spread=0.9 noise=0.06 cutoff=1800 resonance=0.35 filterEnv=0.1 fAttack=1.2
-  fDecay=2 fSustain=0.8 fRelease=2.5 attack=1 decay=1.5 sustain=0.9 release=3 lfoRate=4.5 lfoPitch=0.04
+  unison=5 unisonDetune=0.3 spread=0.9 noise=0.15 cutoff=1800 resonance=0.35 filterEnv=0.1 fAttack=1.2
+  fDecay=2 fSustain=0.8 fRelease=2.5 attack=1 decay=1.5 sustain=0.9 release=3 lfoRate=4.5 lfoPitch=0.06
   lfoCutoff=0.05 chorus=0.7 reverb=0.75 volume=-12
 Glass Pad
   osc1=Sine,0,0,0.9 osc2=Triangle,12,4,0.45 osc3=Sine,24,-4,0.2 osc4=Square,19,0,0.08
@@ -119,7 +119,7 @@ Noise Riser
   attack=3 decay=1 sustain=1 release=2 lfoRate=8 lfoCutoff=0.15 chorus=0.3 reverb=0.7 volume=-12
 Downlifter
   osc1=Saw,0,0,0.4 osc2=Saw,0,7,0.2
-  noise=0.8 spread=0.8 cutoff=8000 resonance=0.5 filterEnv=-0.9 fAttack=0.001 fDecay=3 fSustain=0 fRelease=2
+  noise=0.8 spread=0.8 cutoff=8000 resonance=0.5 filterEnv=-0.9 fAttack=3 fDecay=1 fSustain=1 fRelease=2
   attack=0.01 decay=3 sustain=0.2 release=2 lfoRate=6 lfoPitch=0.3 chorus=0.3 reverb=0.7 volume=-12
 Laser Zap
   osc1=Square,24,0,1 osc2=Saw,12,0,0.5

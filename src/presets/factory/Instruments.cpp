@@ -17,7 +17,7 @@ Grand Piano Tone
 Felt Piano
   osc1=Triangle,0,0,1 osc2=Sine,12,0,0.2 osc3=Sine,0,4,0.3 osc4=Saw,0,0,0
   spread=0.3 velocity=0.7 cutoff=1200 resonance=0.05 filterEnv=0.25 fAttack=0.001 fDecay=0.6 fSustain=0.1
-  fRelease=0.4 attack=0.003 decay=2 sustain=0 release=0.5 chorus=0.2 reverb=0.45 volume=-6
+  fRelease=0.4 attack=0.003 decay=2 sustain=0 release=0.5 chorus=0.2 reverb=0.45 volume=-6 noise=0.04
 Harpsichord
   osc1=Saw,0,0,0.7 osc2=Square,12,2,0.35 osc3=Saw,-12,0,0.2 osc4=Sine,0,0,0
   spread=0.3 cutoff=5000 resonance=0.2 filterEnv=0.35 fAttack=0.001 fDecay=0.3 fSustain=0.2 fRelease=0.3
@@ -25,20 +25,20 @@ Harpsichord
 Clavinet
   osc1=Square,0,0,0.8 osc2=Saw,0,3,0.4 osc3=Square,12,0,0.15 osc4=Sine,0,0,0
   spread=0.2 velocity=0.7 cutoff=1500 resonance=0.6 filterEnv=0.6 fAttack=0.001 fDecay=0.15 fSustain=0.1
-  fRelease=0.1 drive=0.2 attack=0.001 decay=0.6 sustain=0.2 release=0.1 chorus=0.1 reverb=0.15 volume=-9
+  fRelease=0.1 drive=0.2 attack=0.001 decay=0.9 sustain=0 release=0.1 chorus=0.1 reverb=0.15 volume=-9
 Vibraphone
   osc1=Sine,0,0,1 osc2=Sine,24,0,0.15 osc3=Triangle,12,0,0.1 osc4=Saw,0,0,0
   spread=0.6 cutoff=5000 resonance=0.05 filterEnv=0.1 fAttack=0.001 fDecay=1 fSustain=0.3 fRelease=1
   attack=0.001 decay=2.2 sustain=0 release=1.2 lfoRate=5.5 lfoPitch=0.03 lfoCutoff=0.05 chorus=0.3
   reverb=0.45 volume=-7
 Marimba
-  osc1=Sine,0,0,1 osc2=Sine,24,0,0.12 osc3=Triangle,0,0,0.2 osc4=Saw,0,0,0
-  spread=0.4 cutoff=3000 resonance=0.1 filterEnv=0.2 fAttack=0.001 fDecay=0.2 fSustain=0 fRelease=0.2
+  osc1=Sine,0,0,1 osc2=Sine,24,0,0.12 osc3=Triangle,0,0,0.35 osc4=Saw,0,0,0
+  spread=0.4 cutoff=1800 resonance=0.1 filterEnv=0.2 fAttack=0.001 fDecay=0.2 fSustain=0 fRelease=0.2
   attack=0.001 decay=0.5 sustain=0 release=0.3 chorus=0.1 reverb=0.35 volume=-6
 Xylophone
-  osc1=Sine,0,0,0.8 osc2=Triangle,12,0,0.3 osc3=Sine,19,0,0.1 osc4=Saw,0,0,0
-  spread=0.4 cutoff=6000 resonance=0.1 filterEnv=0.2 fAttack=0.001 fDecay=0.12 fSustain=0 fRelease=0.1
-  attack=0.001 decay=0.3 sustain=0 release=0.2 chorus=0.05 reverb=0.35 volume=-7
+  osc1=Sine,0,0,0.8 osc2=Sine,19,0,0.35 osc3=Square,24,0,0.08 osc4=Saw,0,0,0
+  spread=0.4 cutoff=6000 resonance=0.1 filterEnv=0.4 fAttack=0.001 fDecay=0.05 fSustain=0 fRelease=0.1
+  attack=0.001 decay=0.25 sustain=0 release=0.2 chorus=0.05 reverb=0.35 volume=-7 noise=0.08
 Music Box
   osc1=Sine,12,0,0.8 osc2=Sine,24,4,0.3 osc3=Triangle,19,0,0.1 osc4=Saw,0,0,0
   spread=0.5 cutoff=9000 resonance=0.05 filterEnv=0.1 fAttack=0.001 fDecay=0.5 fSustain=0.1 fRelease=0.6
@@ -110,10 +110,10 @@ Choir Aahs
   fDecay=1 fSustain=0.8 fRelease=1 attack=0.45 decay=1 sustain=0.9 release=1.2 lfoRate=4.5 lfoPitch=0.06
   chorus=0.6 reverb=0.6 volume=-9
 Pan Flute
-  osc1=Sine,0,0,1 osc2=Triangle,12,0,0.1 osc3=Saw,0,0,0 osc4=Sine,0,0,0
-  spread=0.2 noise=0.2 cutoff=2400 resonance=0.2 filterEnv=0.15 fAttack=0.06 fDecay=0.3 fSustain=0.7
-  fRelease=0.3 attack=0.06 decay=0.4 sustain=0.8 release=0.3 lfoRate=5 lfoPitch=0.08 mono=1 glide=0.05
-  chorus=0.15 reverb=0.5 volume=-5
+  osc1=Sine,0,0,1 osc2=Sine,19,0,0.12 osc3=Triangle,12,0,0.05 osc4=Sine,0,0,0
+  spread=0.2 noise=0.3 cutoff=1800 resonance=0.35 filterEnv=0.5 fAttack=0.001 fDecay=0.12 fSustain=0.3
+  fRelease=0.3 attack=0.03 decay=0.4 sustain=0.8 release=0.3 lfoRate=4.5 lfoPitch=0.05 mono=1 glide=0.05
+  chorus=0.15 reverb=0.6 volume=-5
 Recorder
   osc1=Triangle,0,0,0.9 osc2=Sine,12,0,0.2 osc3=Square,0,0,0.05 osc4=Saw,0,0,0
   spread=0.1 noise=0.06 cutoff=3000 resonance=0.1 filterEnv=0.1 fAttack=0.03 fDecay=0.2 fSustain=0.8
@@ -126,23 +126,23 @@ Acoustic Guitar
 Clean Electric Guitar
   osc1=Saw,0,0,0.5 osc2=Square,0,4,0.35 osc3=Triangle,12,0,0.3 osc4=Sine,0,0,0
   spread=0.5 cutoff=2000 resonance=0.2 filterEnv=0.3 fAttack=0.001 fDecay=0.4 fSustain=0.2 fRelease=0.3
-  attack=0.001 decay=1.5 sustain=0.2 release=0.4 chorus=0.5 reverb=0.35 volume=-8
+  attack=0.001 decay=2.5 sustain=0 release=0.4 chorus=0.5 reverb=0.35 volume=-8
 Harp
   osc1=Triangle,0,0,1 osc2=Sine,12,0,0.3 osc3=Saw,0,2,0.1 osc4=Sine,0,0,0
   spread=0.6 cutoff=3500 resonance=0.1 filterEnv=0.3 fAttack=0.001 fDecay=0.4 fSustain=0.1 fRelease=0.8
   attack=0.001 decay=1.8 sustain=0 release=1.5 chorus=0.2 reverb=0.6 volume=-7
 Steel Drum
-  osc1=Sine,0,0,0.9 osc2=Sine,19,0,0.3 osc3=Triangle,12,5,0.3 osc4=Sine,16,0,0.1
-  spread=0.5 cutoff=4000 resonance=0.2 filterEnv=0.25 fAttack=0.001 fDecay=0.25 fSustain=0.1 fRelease=0.3
-  attack=0.001 decay=0.8 sustain=0 release=0.5 chorus=0.2 reverb=0.35 volume=-7
+  osc1=Sine,0,0,0.9 osc2=Sine,19,0,0.3 osc3=Square,12,5,0.15 osc4=Sine,16,0,0.1
+  spread=0.5 cutoff=4000 resonance=0.45 filterEnv=0.4 fAttack=0.001 fDecay=0.3 fSustain=0.1 fRelease=0.3
+  attack=0.001 decay=1.2 sustain=0 release=0.5 chorus=0.4 reverb=0.35 volume=-7
 Kalimba
-  osc1=Sine,0,0,1 osc2=Sine,12,0,0.15 osc3=Triangle,24,0,0.08 osc4=Saw,0,0,0
+  osc1=Sine,0,0,1 osc2=Sine,24,40,0.2 osc3=Triangle,12,0,0.08 osc4=Saw,0,0,0
   spread=0.4 cutoff=3500 resonance=0.1 filterEnv=0.2 fAttack=0.001 fDecay=0.15 fSustain=0 fRelease=0.2
-  attack=0.001 decay=0.7 sustain=0 release=0.4 chorus=0.15 reverb=0.4 volume=-6
+  attack=0.001 decay=1 sustain=0 release=0.4 chorus=0.15 reverb=0.4 volume=-6
 Bass Guitar
   osc1=Saw,0,0,0.6 osc2=Sine,0,0,0.8 osc3=Triangle,-12,0,0.3 osc4=Saw,0,0,0
   spread=0 cutoff=600 resonance=0.2 filterEnv=0.3 fAttack=0.001 fDecay=0.2 fSustain=0.2 fRelease=0.15
-  attack=0.002 decay=1.2 sustain=0.3 release=0.15 chorus=0 reverb=0.05 volume=-8
+  attack=0.002 decay=2 sustain=0 release=0.15 chorus=0 reverb=0.05 volume=-8
 )TABLE";
 }
 } // namespace presettable

@@ -15,10 +15,10 @@ Analog Warmth
   fSustain=0.6 fRelease=2 attack=0.8 decay=1.2 sustain=0.9 release=2.5 lfoRate=0.3 lfoCutoff=0.12
   chorus=0.6 reverb=0.55 volume=-11
 Silk Strings Pad
-  osc1=Saw,0,-6,0.8 osc2=Saw,0,6,0.8 osc3=Saw,12,0,0.25 osc4=Triangle,-12,0,0.3
-  unison=4 unisonDetune=0.25 spread=0.9 cutoff=2800 resonance=0.15 filterEnv=0.1 fAttack=1 fDecay=1.5
-  fSustain=0.8 fRelease=2.5 attack=0.9 decay=1.2 sustain=0.9 release=2.8 lfoRate=5 lfoPitch=0.04
-  lfoCutoff=0.05 chorus=0.6 reverb=0.6 volume=-12
+  osc1=Triangle,0,-6,0.9 osc2=Saw,0,6,0.5 osc3=Sine,12,0,0.3 osc4=Triangle,-12,0,0.3
+  unison=4 unisonDetune=0.25 spread=0.9 cutoff=2000 resonance=0.1 filterEnv=0.1 fAttack=1 fDecay=1.5
+  fSustain=0.8 fRelease=2.5 attack=1.5 decay=1.2 sustain=0.9 release=2.8 lfoRate=5 lfoPitch=0.04
+  lfoCutoff=0.05 chorus=0.6 reverb=0.6 volume=-12 noise=0.03
 Shimmer Pad
   osc1=Triangle,0,0,0.8 osc2=Sine,12,4,0.5 osc3=Sine,24,-4,0.25 osc4=Saw,19,0,0.1
   unison=5 unisonDetune=0.2 spread=1 cutoff=6000 resonance=0.25 filterEnv=0.1 fAttack=1.5 fDecay=2
@@ -30,9 +30,9 @@ Dark Matter Pad
   fSustain=0.5 fRelease=3 attack=2 decay=1.5 sustain=0.9 release=3.5 lfoRate=0.1 lfoCutoff=0.35
   chorus=0.5 reverb=0.8 volume=-11
 Lush Unison Pad
-  osc1=Saw,0,-10,0.9 osc2=Saw,0,10,0.9 osc3=Saw,-12,0,0.4 osc4=Triangle,12,0,0.3
-  unison=7 unisonDetune=0.45 spread=1 cutoff=3500 resonance=0.15 filterEnv=0.1 fAttack=1 fDecay=1.5
-  fSustain=0.8 fRelease=2.5 attack=1 decay=1.2 sustain=0.9 release=3 lfoRate=0.2 lfoCutoff=0.1
+  osc1=Saw,0,-10,0.9 osc2=Saw,0,10,0.9 osc3=Square,-12,0,0.4 osc4=Triangle,12,0,0.3
+  unison=7 unisonDetune=0.45 spread=1 cutoff=2200 resonance=0.35 filterEnv=0.1 fAttack=1 fDecay=1.5
+  fSustain=0.8 fRelease=2.5 attack=1 decay=1.2 sustain=0.9 release=3 lfoRate=0.12 lfoCutoff=0.25
   chorus=0.8 reverb=0.7 volume=-13
 Vintage Poly Pad
   osc1=Saw,0,-4,0.8 osc2=Square,0,4,0.5 osc3=Saw,12,0,0.2 osc4=Sine,0,0,0
@@ -75,10 +75,10 @@ Glassy Keys Pad
   fSustain=0.4 fRelease=2 attack=0.3 decay=1.5 sustain=0.7 release=2.5 lfoRate=0.35 lfoCutoff=0.08
   chorus=0.5 reverb=0.65 volume=-11
 Orchestral Pad
-  osc1=Saw,0,-5,0.8 osc2=Saw,0,5,0.8 osc3=Saw,-12,0,0.4 osc4=Triangle,12,0,0.2
-  unison=5 unisonDetune=0.2 spread=1 cutoff=2500 resonance=0.1 filterEnv=0.2 fAttack=1.2 fDecay=1.5
-  fSustain=0.7 fRelease=2.5 attack=1 decay=1.5 sustain=0.9 release=3 lfoRate=5.2 lfoPitch=0.04 chorus=0.5
-  reverb=0.75 volume=-12
+  osc1=Saw,0,-5,0.8 osc2=Square,0,5,0.6 osc3=Triangle,-12,0,0.5 osc4=Saw,12,0,0.2
+  unison=3 unisonDetune=0.2 spread=1 cutoff=1200 resonance=0.1 filterEnv=0.5 fAttack=1.5 fDecay=1.5
+  fSustain=0.7 fRelease=2.5 attack=1 decay=1.5 sustain=0.9 release=3 lfoRate=5.2 lfoPitch=0.06 chorus=0.5
+  reverb=0.75 volume=-12 velocity=0.9
 Hollow Pad
   osc1=Square,0,-5,0.7 osc2=Square,12,5,0.35 osc3=Triangle,0,0,0.4 osc4=Sine,0,0,0
   unison=3 unisonDetune=0.2 spread=0.9 cutoff=1500 resonance=0.35 filterEnv=0.1 fAttack=1 fDecay=1.5
@@ -138,10 +138,10 @@ Resonant Sweep Pad
   fSustain=0.3 fRelease=2.5 attack=1 decay=1.5 sustain=0.9 release=3 lfoRate=0.12 lfoCutoff=0.3
   chorus=0.5 reverb=0.7 volume=-13
 Choral Pad
-  osc1=Triangle,0,-5,0.8 osc2=Saw,0,5,0.35 osc3=Sine,12,0,0.3 osc4=Triangle,-12,0,0.3
-  unison=6 unisonDetune=0.25 spread=1 noise=0.04 cutoff=1700 resonance=0.45 filterEnv=0.05 fAttack=1
-  fDecay=2 fSustain=0.8 fRelease=3 attack=1.2 decay=1.5 sustain=0.9 release=3 lfoRate=5 lfoPitch=0.05
-  lfoCutoff=0.05 chorus=0.75 reverb=0.8 volume=-12
+  osc1=Sine,0,0,0.8 osc2=Triangle,12,-4,0.4 osc3=Sine,19,4,0.2 osc4=Saw,-12,0,0.25
+  unison=7 unisonDetune=0.15 spread=1 cutoff=1100 resonance=0.3 filterEnv=0.05 fAttack=1
+  fDecay=2 fSustain=0.8 fRelease=3 attack=2 decay=1.5 sustain=0.9 release=3 lfoRate=0.3
+  lfoCutoff=0.25 chorus=0.75 reverb=0.8 volume=-12 velocity=0.3
 Pulse Pad
   osc1=Square,0,-6,0.7 osc2=Square,0,6,0.6 osc3=Saw,-12,0,0.3 osc4=Sine,12,0,0.15
   spread=0.9 cutoff=1600 resonance=0.3 filterEnv=0.1 fAttack=0.8 fDecay=1.5 fSustain=0.7 fRelease=2.5

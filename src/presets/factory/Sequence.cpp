@@ -46,9 +46,9 @@ Rising Lead Seq
   arpGate=0.55 arpSwing=0 seqPattern="Rise" chorus=0.25 reverb=0.35 volume=-11
 Trance Gate Pad
   osc1=Saw,0,-8,0.8 osc2=Saw,0,8,0.8 osc3=Saw,12,0,0.3 osc4=Triangle,-12,0,0.3
-  unison=5 unisonDetune=0.3 spread=0.8 cutoff=3000 resonance=0.15 filterEnv=0 attack=0.005 decay=0.3
-  sustain=0.9 release=0.08 lfoRate=0.2 lfoCutoff=0.1 arpMode="Sequence" arpRate="1/16" arpOctaves=1
-  arpGate=0.6 arpSwing=0 seqPattern="Trance Gate" chorus=0.4 reverb=0.5 volume=-13
+  unison=5 unisonDetune=0.45 spread=0.8 cutoff=4000 resonance=0.3 filterEnv=0 attack=0.005 decay=0.3
+  sustain=0.9 release=0.08 lfoRate=0.1 lfoCutoff=0.3 arpMode="Sequence" arpRate="1/16" arpOctaves=1
+  arpGate=0.6 arpSwing=0 seqPattern="Trance Gate" chorus=0.4 reverb=0.5 volume=-13 noise=0.05 drive=0.2
 Acid Line
   osc1=Saw,0,0,1 osc2=Saw,0,0,0 osc3=Saw,0,0,0 osc4=Saw,0,0,0
   spread=0.6 drive=0.5 cutoff=300 resonance=0.85 filterEnv=0.7 fAttack=0.001 fDecay=0.15 fSustain=0
@@ -65,10 +65,10 @@ Pulse Bass Drive
   drive=0.6 attack=0.001 decay=0.15 sustain=0.3 release=0.08 arpMode="Sequence" arpRate="1/16" arpOctaves=1
   arpGate=0.55 arpSwing=0 seqPattern="Pulse" chorus=0 reverb=0.08 volume=-10
 Offbeat Bass
-  osc1=Saw,0,0,0.9 osc2=Sine,-12,0,0.6 osc3=Square,0,4,0.3 osc4=Saw,0,0,0
-  spread=0.1 cutoff=600 resonance=0.35 filterEnv=0.45 fAttack=0.001 fDecay=0.15 fSustain=0.1 fRelease=0.1
-  drive=0.2 attack=0.001 decay=0.2 sustain=0.4 release=0.1 arpMode="Sequence" arpRate="1/16" arpOctaves=1
-  arpGate=0.5 arpSwing=0 seqPattern="Offbeat" chorus=0 reverb=0.08 volume=-8
+  osc1=Square,0,0,0.9 osc2=Sine,-12,0,0.6 osc3=Saw,0,7,0.25 osc4=Saw,0,0,0
+  spread=0.1 cutoff=400 resonance=0.6 filterEnv=0.6 fAttack=0.001 fDecay=0.1 fSustain=0 fRelease=0.1
+  drive=0.45 attack=0.001 decay=0.2 sustain=0.4 release=0.1 arpMode="Sequence" arpRate="1/16" arpOctaves=2
+  arpGate=0.35 arpSwing=0 seqPattern="Offbeat" chorus=0 reverb=0.08 volume=-8 velocity=1
 Octave Bass Seq
   osc1=Saw,0,0,1 osc2=Square,-12,0,0.5 osc3=Sine,-12,0,0.3 osc4=Saw,0,0,0
   spread=0.1 cutoff=700 resonance=0.4 filterEnv=0.45 fAttack=0.001 fDecay=0.12 fSustain=0.05 fRelease=0.1
@@ -80,11 +80,11 @@ Broken Bells
   attack=0.001 decay=0.7 sustain=0 release=0.6 arpMode="Sequence" arpRate="1/16" arpOctaves=2 arpGate=0.45
   arpSwing=0 seqPattern="Broken" chorus=0.3 reverb=0.6 volume=-10
 Gated Strings
-  osc1=Saw,0,-6,0.9 osc2=Saw,0,6,0.9 osc3=Saw,-12,0,0.35 osc4=Triangle,12,0,0.2
-  unison=4 unisonDetune=0.2 spread=0.8 cutoff=2500 resonance=0.1 filterEnv=0.1 fAttack=0.05 fDecay=0.3
-  fSustain=0.8 fRelease=0.2 attack=0.05 decay=0.3 sustain=0.85 release=0.15 lfoRate=5.5 lfoPitch=0.04
-  arpMode="Sequence" arpRate="1/16" arpOctaves=1 arpGate=0.7 arpSwing=0 seqPattern="Trance Gate"
-  chorus=0.4 reverb=0.5 volume=-15
+  osc1=Saw,0,-6,0.9 osc2=Saw,0,6,0.9 osc3=Square,12,0,0.15 osc4=Triangle,-12,0,0.3
+  unison=4 unisonDetune=0.2 spread=0.8 cutoff=1800 resonance=0.1 filterEnv=0.3 fAttack=0.05 fDecay=0.3
+  fSustain=0.8 fRelease=0.2 attack=0.05 decay=0.3 sustain=0.85 release=0.15 lfoRate=5.5 lfoPitch=0.1
+  arpMode="Sequence" arpRate="1/16" arpOctaves=2 arpGate=0.7 arpSwing=0.2 seqPattern="Trance Gate"
+  chorus=0.4 reverb=0.5 volume=-15 velocity=1
 Arcade Seq
   osc1=Square,0,0,0.8 osc2=Square,12,0,0.3 osc3=Saw,0,0,0 osc4=Sine,0,0,0
   spread=0.3 cutoff=5000 resonance=0.05 filterEnv=0.05 fAttack=0.001 fDecay=0.1 fSustain=0.5 fRelease=0.05

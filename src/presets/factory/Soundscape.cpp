@@ -28,7 +28,7 @@ Galactic Drift
   osc1=Saw,0,-8,0.6 osc2=Saw,7,8,0.4 osc3=Sine,-12,0,0.5 osc4=Triangle,19,0,0.15
   unison=6 unisonDetune=0.35 spread=1 cutoff=1600 resonance=0.35 filterEnv=0.1 fAttack=3 fDecay=3
   fSustain=0.7 fRelease=4 attack=2.5 decay=2.5 sustain=1 release=5 lfoRate=0.05 lfoCutoff=0.4 chorus=0.65
-  reverb=1 volume=-14
+  reverb=1 volume=-14 lfoPitch=0.1
 Rainforest Mist
   osc1=Triangle,0,-4,0.6 osc2=Sine,12,4,0.4 osc3=Sine,19,0,0.15 osc4=Saw,0,0,0
   unison=5 unisonDetune=0.25 spread=1 noise=0.3 cutoff=2500 resonance=0.3 filterEnv=0.05 fAttack=2 fDecay=3
@@ -47,7 +47,7 @@ Morning Light
 Dark Abyss
   osc1=Saw,-12,-8,0.7 osc2=Saw,-12,8,0.7 osc3=Sine,-24,0,0.6 osc4=Square,-5,0,0.15
   unison=5 unisonDetune=0.35 spread=1 cutoff=350 resonance=0.5 filterEnv=0.05 fAttack=3 fDecay=3
-  fSustain=0.7 fRelease=4 attack=3 decay=3 sustain=1 release=5 lfoRate=0.04 lfoCutoff=0.5 chorus=0.55
+  fSustain=0.7 fRelease=4 attack=3 decay=3 sustain=1 release=5 lfoRate=0.05 lfoCutoff=0.5 chorus=0.55
   reverb=1 volume=-13
 Celestial Choir
   osc1=Triangle,0,-5,0.7 osc2=Sine,12,5,0.5 osc3=Saw,0,0,0.2 osc4=Triangle,19,0,0.12
@@ -82,7 +82,7 @@ Night Forest
 Time Stretch
   osc1=Saw,0,-12,0.6 osc2=Saw,0,12,0.6 osc3=Triangle,12,0,0.3 osc4=Sine,-12,0,0.4
   unison=7 unisonDetune=0.5 spread=1 cutoff=1800 resonance=0.3 filterEnv=0.1 fAttack=3 fDecay=3
-  fSustain=0.7 fRelease=4 attack=3 decay=3 sustain=1 release=5 lfoRate=0.03 lfoCutoff=0.3 lfoPitch=0.15
+  fSustain=0.7 fRelease=4 attack=3 decay=3 sustain=1 release=5 lfoRate=0.06 lfoCutoff=0.3 lfoPitch=0.15
   chorus=0.75 reverb=1 volume=-14
 Ancient Temple
   osc1=Triangle,0,0,0.7 osc2=Sine,7,0,0.4 osc3=Saw,-12,4,0.3 osc4=Sine,12,-4,0.2
@@ -107,7 +107,7 @@ Lost Signal
 Glacier
   osc1=Sine,0,0,0.7 osc2=Triangle,12,0,0.4 osc3=Sine,-12,3,0.4 osc4=Saw,19,0,0.06
   unison=5 unisonDetune=0.15 spread=1 cutoff=3000 resonance=0.25 filterEnv=0.05 fAttack=3 fDecay=3
-  fSustain=0.7 fRelease=4 attack=3 decay=3 sustain=1 release=5 lfoRate=0.04 lfoCutoff=0.15 chorus=0.6
+  fSustain=0.7 fRelease=4 attack=3 decay=3 sustain=1 release=5 lfoRate=0.08 lfoCutoff=0.15 chorus=0.6
   reverb=1 volume=-13
 Dream Sequence
   osc1=Triangle,0,-4,0.7 osc2=Sine,12,4,0.45 osc3=Saw,7,0,0.15 osc4=Sine,24,0,0.08
@@ -156,7 +156,7 @@ Cosmic Ocean
 Eternal Drone
   osc1=Saw,-12,-5,0.6 osc2=Saw,-12,5,0.6 osc3=Sine,-24,0,0.5 osc4=Triangle,7,0,0.25
   unison=7 unisonDetune=0.25 spread=1 cutoff=800 resonance=0.3 filterEnv=0 attack=3 decay=3 sustain=1
-  release=5 lfoRate=0.02 lfoCutoff=0.3 chorus=0.6 reverb=1 volume=-14
+  release=5 lfoRate=0.05 lfoCutoff=0.3 chorus=0.6 reverb=1 volume=-14
 )TABLE";
 }
 } // namespace presettable
