@@ -129,14 +129,18 @@ TEST_F (FactoryPresetAudioRules, FortissimoChordPeaksStayBelowMinusOneDbfs)
 {
     for (const auto& r : chords())
         if (! onsetWaitsForTriangleStart.contains (r.name))
+        {
             EXPECT_LT (r.peakDb, -1.0f) << r.name;
+        }
 }
 
 TEST_F (FactoryPresetAudioRules, DISABLED_FortissimoChordPeaksOfTriangleOnsetsStayBelowMinusOneDbfs)
 {
     for (const auto& r : chords())
         if (onsetWaitsForTriangleStart.contains (r.name))
+        {
             EXPECT_LT (r.peakDb, -1.0f) << r.name;
+        }
 }
 
 // No preset, however driven or resonant, may leave a mean above -45 dBFS in any half second.

@@ -31,9 +31,9 @@ Rubber Bass
   drive=0.15 attack=0.001 decay=0.45 sustain=0.5 release=0.15 mono=1 glide=0.1 chorus=0.05 reverb=0.03 volume=-5.5
 Funk Pluck Bass
   osc1=Saw,0,0,0.9 osc2=Square,12,-4,0.4 osc3=Sine,-12,0,0.3 osc4=Saw,0,0,0
-  spread=0.08 cutoff=500 resonance=0.7 filterEnv=0.8 fAttack=0.001 fDecay=0.08 fSustain=0 fRelease=0.08
+  spread=0.08 cutoff=500 resonance=0.85 filterEnv=0.8 fAttack=0.001 fDecay=0.08 fSustain=0 fRelease=0.08
   attack=0.001 decay=0.5 sustain=0 release=0.08 mono=1 glide=0.02 chorus=0 reverb=0.04 volume=-6.5
-  velocity=0.9
+  velocity=0.9 drive=0.25
 Classic Mono Bass
   osc1=Saw,0,0,0.77 osc2=Square,-12,0,0.462 osc3=Saw,0,7,0.231 osc4=Sine,0,0,0
   spread=0.1 cutoff=650 resonance=0.35 filterEnv=0.45 fAttack=0.001 fDecay=0.3 fSustain=0.25 fRelease=0.2
@@ -99,9 +99,9 @@ Acid Square
   spread=0 cutoff=300 resonance=0.8 filterEnv=0.7 fAttack=0.001 fDecay=0.22 fSustain=0.05 fRelease=0.12
   drive=0.4 attack=0.001 decay=0.3 sustain=0.75 release=0.1 mono=1 glide=0.08 chorus=0 reverb=0.05 volume=-8.5
 Plucky Sub
-  osc1=Sine,0,0,0.828 osc2=Saw,0,0,0.322 osc3=Sine,12,0,0.083 osc4=Saw,0,0,0
-  spread=0.05 cutoff=300 resonance=0.4 filterEnv=0.75 fAttack=0.001 fDecay=0.1 fSustain=0 fRelease=0.1
-  attack=0.001 decay=0.6 sustain=0 release=0.12 chorus=0 reverb=0.02 volume=-9 velocity=0.8 drive=0.3
+  osc1=Sine,0,0,0.828 osc2=Triangle,12,0,0.25 osc3=Sine,12,0,0.083 osc4=Saw,0,0,0
+  spread=0.05 cutoff=300 resonance=0.4 filterEnv=0.75 fAttack=0.001 fDecay=0.05 fSustain=0 fRelease=0.1
+  attack=0.001 decay=0.45 sustain=0 release=0.12 chorus=0 reverb=0.02 volume=-9 velocity=0.8
 Wide Saw Bass
   osc1=Sine,-12,0,0.5 osc2=Saw,0,8,1 osc3=Saw,0,-8,1 osc4=Square,0,0,0
   unison=3 unisonDetune=0.45 spread=0.08 cutoff=1100 resonance=0.2 filterEnv=0.3 fAttack=0.001 fDecay=0.3

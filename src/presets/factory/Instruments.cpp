@@ -15,9 +15,9 @@ Grand Piano Tone
   spread=0.4 velocity=0.8 cutoff=4000 resonance=0.1 filterEnv=0.4 fAttack=0.001 fDecay=0.8 fSustain=0.1
   fRelease=0.5 attack=0.001 decay=2.5 sustain=0 release=0.6 chorus=0.25 reverb=0.35 volume=-8
 Felt Piano
-  osc1=Triangle,0,0,1 osc2=Sine,12,0,0.2 osc3=Sine,0,4,0.3 osc4=Saw,0,0,0
-  spread=0.3 velocity=0.7 cutoff=1200 resonance=0.05 filterEnv=0.25 fAttack=0.001 fDecay=0.6 fSustain=0.1
-  fRelease=0.4 attack=0.003 decay=2 sustain=0 release=0.5 chorus=0.2 reverb=0.45 volume=-10 noise=0.04
+  osc1=Triangle,0,0,1 osc2=Sine,12,0,0.2 osc3=Sine,12,-6,0.25 osc4=Saw,0,0,0
+  spread=0.3 velocity=0.7 cutoff=900 resonance=0.05 filterEnv=0.25 fAttack=0.001 fDecay=0.6 fSustain=0.1
+  fRelease=0.4 attack=0.003 decay=2.5 sustain=0 release=0.5 chorus=0.2 reverb=0.45 volume=-10 noise=0.04
 Harpsichord
   osc1=Saw,0,0,0.6 osc2=Saw,12,5,0.5 osc3=Square,-12,0,0.15 osc4=Sine,0,0,0
   spread=0.3 cutoff=6000 resonance=0.2 filterEnv=0.35 fAttack=0.001 fDecay=0.3 fSustain=0.2 fRelease=0.3
@@ -29,7 +29,7 @@ Clavinet
 Vibraphone
   osc1=Sine,0,0,0.813 osc2=Sine,24,0,0.122 osc3=Triangle,12,0,0.081 osc4=Saw,0,0,0
   spread=0.6 cutoff=5000 resonance=0.05 filterEnv=0.1 fAttack=0.001 fDecay=1 fSustain=0.3 fRelease=1
-  attack=0.001 decay=2.2 sustain=0 release=1.2 lfoRate=5 lfoPitch=0.03 lfoCutoff=0.3 chorus=0.3
+  attack=0.001 decay=2.5 sustain=0 release=1.2 lfoRate=5 lfoPitch=0.03 lfoCutoff=0.5 chorus=0.5
   reverb=0.45 volume=-11
 Marimba
   osc1=Sine,0,0,1 osc2=Sine,24,0,0.25 osc3=Triangle,0,0,0 osc4=Saw,0,0,0
@@ -102,16 +102,16 @@ Cello
   reverb=0.45 volume=-10.5
 Pizzicato Strings
   osc1=Saw,0,-4,0.8 osc2=Saw,0,4,0.6 osc3=Triangle,-12,0,0.3 osc4=Sine,0,0,0
-  spread=0.7 cutoff=2000 resonance=0.1 filterEnv=0.3 fAttack=0.001 fDecay=0.15 fSustain=0 fRelease=0.2
-  attack=0.001 decay=0.5 sustain=0 release=0.3 chorus=0.3 reverb=0.45 volume=-8
+  spread=0.7 cutoff=2000 resonance=0.1 filterEnv=0.15 fAttack=0.001 fDecay=0.15 fSustain=0 fRelease=0.2
+  attack=0.004 decay=0.5 sustain=0 release=0.3 chorus=0.3 reverb=0.45 volume=-10
 Choir Aahs
   osc1=Triangle,0,-5,0.757 osc2=Saw,0,5,0.331 osc3=Sine,12,0,0.237 osc4=Triangle,-12,0,0.189
   unison=3 unisonDetune=0.25 spread=1 noise=0.038 cutoff=1600 resonance=0.4 filterEnv=0.05 fAttack=0.4
   fDecay=1 fSustain=0.8 fRelease=1 attack=0.45 decay=1 sustain=0.9 release=1.2 lfoRate=4.5 lfoPitch=0.06
   chorus=0.6 reverb=0.6 volume=-11
 Pan Flute
-  osc1=Sine,0,0,0.777 osc2=Sine,19,0,0.093 osc3=Triangle,12,0,0.039 osc4=Sine,0,0,0
-  spread=0.2 noise=0.235 cutoff=1800 resonance=0.35 filterEnv=0.5 fAttack=0.001 fDecay=0.12 fSustain=0.3
+  osc1=Sine,0,0,0.777 osc2=Sine,19,0,0.08 osc3=Triangle,12,0,0.039 osc4=Sine,0,0,0
+  spread=0.2 noise=0.45 cutoff=1400 resonance=0.5 filterEnv=0.5 fAttack=0.001 fDecay=0.12 fSustain=0.3
   fRelease=0.3 attack=0.03 decay=0.4 sustain=0.8 release=0.3 lfoRate=4.5 lfoPitch=0.05 mono=1 glide=0.05
   chorus=0.15 reverb=0.6 volume=-11
 Recorder
@@ -136,9 +136,9 @@ Steel Drum
   spread=0.5 cutoff=4000 resonance=0.45 filterEnv=0.4 fAttack=0.001 fDecay=0.3 fSustain=0.1 fRelease=0.3
   attack=0.001 decay=1.2 sustain=0 release=0.5 chorus=0.4 reverb=0.35 volume=-10
 Kalimba
-  osc1=Sine,0,0,1 osc2=Sine,24,40,0.2 osc3=Triangle,12,0,0.08 osc4=Saw,0,0,0
-  spread=0.4 cutoff=3500 resonance=0.1 filterEnv=0.2 fAttack=0.001 fDecay=0.15 fSustain=0 fRelease=0.2
-  attack=0.001 decay=1 sustain=0 release=0.4 chorus=0.15 reverb=0.4 volume=-11
+  osc1=Sine,0,0,1 osc2=Sine,24,40,0.3 osc3=Triangle,12,0,0.08 osc4=Saw,0,0,0
+  spread=0.4 cutoff=5000 resonance=0.35 filterEnv=0.4 fAttack=0.001 fDecay=0.05 fSustain=0 fRelease=0.2
+  attack=0.001 decay=1.8 sustain=0 release=0.4 chorus=0.15 reverb=0.4 volume=-11
 Bass Guitar
   osc1=Saw,0,0,0.5 osc2=Sine,0,0,0.667 osc3=Triangle,-12,0,0.25 osc4=Saw,0,0,0
   spread=0 cutoff=600 resonance=0.35 filterEnv=0.3 fAttack=0.001 fDecay=0.2 fSustain=0.2 fRelease=0.15

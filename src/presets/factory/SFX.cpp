@@ -18,9 +18,9 @@ Noise Sweep Down
   noise=1 spread=0.9 cutoff=6000 resonance=0.5 filterEnv=-0.7 fAttack=2.5 fDecay=1 fSustain=1 fRelease=1.5
   attack=0.01 decay=2.5 sustain=0.3 release=1.5 chorus=0.2 reverb=0.6 volume=-10
 Zap Down
-  osc1=Saw,0,0,0.8 osc2=Square,-12,0,0.5
-  cutoff=7000 resonance=0.75 filterEnv=-0.7 fAttack=0.4 fDecay=0.1 fSustain=1 fRelease=0.1
-  attack=0.001 decay=0.6 sustain=0 release=0.1 lfoRate=6 lfoPitch=0.3 chorus=0 reverb=0.3 volume=-15
+  osc1=Saw,0,0,0.44 osc2=Square,12,0,0.28
+  cutoff=7000 resonance=0.85 filterEnv=-0.7 fAttack=0.4 fDecay=0.1 fSustain=1 fRelease=0.1
+  attack=0.001 decay=0.6 sustain=0 release=0.1 lfoRate=14 lfoPitch=1 chorus=0 reverb=0.3 volume=-15
 Sci-Fi Warble
   osc1=Square,0,0,0.496 osc2=Sine,12,7,0.354 osc3=Saw,7,0,0.212 osc4=Sine,0,0,0
   spread=0.8 cutoff=1500 resonance=0.9 filterEnv=0.2 fAttack=0.1 fDecay=0.5 fSustain=0.5 fRelease=0.5
@@ -54,8 +54,8 @@ Radio Static
   fRelease=0.3 drive=0.5 attack=0.01 decay=0.5 sustain=1 release=0.3 lfoRate=11 lfoCutoff=0.4 chorus=0
   reverb=0.3 volume=-14
 Heartbeat Thump
-  osc1=Sine,-12,0,1 osc2=Square,-24,0,0.3
-  spread=0.8 cutoff=250 resonance=0 filterEnv=0.4 fAttack=0.001 fDecay=0.08 fSustain=0 fRelease=0.1
+  osc1=Sine,-24,0,1 osc2=Sine,-12,0,0.5
+  spread=0.8 cutoff=200 resonance=0 filterEnv=0.4 fAttack=0.001 fDecay=0.08 fSustain=0 fRelease=0.1
   drive=0.6 attack=0.001 decay=0.35 sustain=0 release=0.2 lfoRate=1.2 lfoCutoff=0.2 chorus=0 reverb=0.3
   volume=-6
 Bubble Pop
@@ -76,7 +76,7 @@ Metallic Hit
   spread=0.8 cutoff=5000 resonance=0.5 filterEnv=0.3 fAttack=0.001 fDecay=0.4 fSustain=0 fRelease=0.8
   attack=0.001 decay=1.2 sustain=0 release=1.2 chorus=0.2 reverb=0.6 volume=-12.5
 Laser Gun
-  osc1=Saw,24,0,0.55 osc2=Square,12,0,0.31
+  osc1=Saw,24,0,0.35 osc2=Square,12,0,0.2
   cutoff=10000 resonance=0.85 filterEnv=-1 fAttack=0.1 fDecay=0.1 fSustain=1 fRelease=0.05
   attack=0.001 decay=0.22 sustain=0 release=0.06 lfoRate=9 lfoPitch=1 chorus=0 reverb=0.35 volume=-15
 Siren Wail

@@ -67,7 +67,7 @@ Pulse Bass Drive
 Offbeat Bass
   osc1=Square,0,0,0.811 osc2=Sine,-12,0,0.54 osc3=Saw,0,7,0.225 osc4=Saw,0,0,0
   spread=0.1 cutoff=400 resonance=0.6 filterEnv=0.6 fAttack=0.001 fDecay=0.1 fSustain=0 fRelease=0.1
-  drive=0.45 attack=0.001 decay=0.2 sustain=0.4 release=0.1 arpMode="Sequence" arpRate="1/16" arpOctaves=2
+  drive=0.45 attack=0.001 decay=0.2 sustain=0.4 release=0.1 arpMode="Sequence" arpRate="1/8" arpOctaves=2
   arpGate=0.35 arpSwing=0 seqPattern="Offbeat" chorus=0 reverb=0.08 volume=-7 velocity=1
 Octave Bass Seq
   osc1=Saw,0,0,1 osc2=Square,-12,0,0.5 osc3=Sine,-12,0,0.3 osc4=Saw,0,0,0
