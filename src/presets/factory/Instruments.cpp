@@ -27,7 +27,7 @@ Clavinet
   spread=0.2 velocity=0.7 cutoff=1500 resonance=0.6 filterEnv=0.6 fAttack=0.001 fDecay=0.15 fSustain=0.1
   fRelease=0.1 drive=0.2 attack=0.001 decay=0.9 sustain=0 release=0.1 chorus=0.1 reverb=0.15 volume=-9.5
 Vibraphone
-  osc1=Sine,0,0,0.813 osc2=Sine,24,0,0.122 osc3=Triangle,12,0,0.081 osc4=Saw,0,0,0
+  osc1=Sine,0,0,0.813 osc2=Triangle,12,0,0.2 osc3=Triangle,12,0,0.081 osc4=Saw,0,0,0
   spread=0.6 cutoff=5000 resonance=0.05 filterEnv=0.1 fAttack=0.001 fDecay=1 fSustain=0.3 fRelease=1
   attack=0.001 decay=2.5 sustain=0 release=1.2 lfoRate=5 lfoPitch=0.03 lfoCutoff=0.5 chorus=0.5
   reverb=0.45 volume=-11
@@ -103,7 +103,7 @@ Cello
 Pizzicato Strings
   osc1=Saw,0,-4,0.8 osc2=Saw,0,4,0.6 osc3=Triangle,-12,0,0.3 osc4=Sine,0,0,0
   spread=0.7 cutoff=2000 resonance=0.1 filterEnv=0.15 fAttack=0.001 fDecay=0.15 fSustain=0 fRelease=0.2
-  attack=0.004 decay=0.5 sustain=0 release=0.3 chorus=0.3 reverb=0.45 volume=-10
+  attack=0.004 decay=0.6 sustain=0 release=0.3 chorus=0.3 reverb=0.45 volume=-9
 Choir Aahs
   osc1=Triangle,0,-5,0.757 osc2=Saw,0,5,0.331 osc3=Sine,12,0,0.237 osc4=Triangle,-12,0,0.189
   unison=3 unisonDetune=0.25 spread=1 noise=0.038 cutoff=1600 resonance=0.4 filterEnv=0.05 fAttack=0.4
@@ -138,7 +138,7 @@ Steel Drum
 Kalimba
   osc1=Sine,0,0,1 osc2=Sine,24,40,0.3 osc3=Triangle,12,0,0.08 osc4=Saw,0,0,0
   spread=0.4 cutoff=5000 resonance=0.35 filterEnv=0.4 fAttack=0.001 fDecay=0.05 fSustain=0 fRelease=0.2
-  attack=0.001 decay=1.8 sustain=0 release=0.4 chorus=0.15 reverb=0.4 volume=-11
+  attack=0.001 decay=0.9 sustain=0 release=0.4 chorus=0.15 reverb=0.4 volume=-11
 Bass Guitar
   osc1=Saw,0,0,0.5 osc2=Sine,0,0,0.667 osc3=Triangle,-12,0,0.25 osc4=Saw,0,0,0
   spread=0 cutoff=600 resonance=0.35 filterEnv=0.3 fAttack=0.001 fDecay=0.2 fSustain=0.2 fRelease=0.15
