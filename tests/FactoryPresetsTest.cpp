@@ -450,8 +450,7 @@ TEST (FactoryPresets, EveryPresetSetsTheCoreKeysOnceAndOnlyFactoryKeys)
 TEST (FactoryPresets, NumbersLieInsideTheirParametersRanges)
 {
     // A value outside its range would be clamped on loading and play as something else (a
-    // semitone offset of 31 sounds as 24). The slowest drifting soundscapes are the one exception:
-    // their category asks for LFO rates down to 0.02 Hz, and they play at the 0.05 Hz minimum.
+    // semitone offset of 31 sounds as 24, an LFO rate of 0.02 Hz as 0.05 Hz).
     const VelmoraProcessor processor;
     for (const auto& p : factoryPresets())
         for (const auto& [id, value] : p.values)
@@ -461,11 +460,8 @@ TEST (FactoryPresets, NumbersLieInsideTheirParametersRanges)
                 continue;
             const auto range = processor.parameters.getParameterRange (id);
             const double v = value;
-            if (id == "lfoRate" && p.category == "Soundscape")
-                EXPECT_GE (v, 0.0199) << p.name;
-            else
-                EXPECT_TRUE (v >= (double) range.start && v <= (double) range.end)
-                    << p.name << ": " << id << " = " << v;
+            EXPECT_TRUE (v >= (double) range.start && v <= (double) range.end)
+                << p.name << ": " << id << " = " << v;
         }
 }
 
@@ -660,7 +656,7 @@ TEST (FactoryPresets, CategoriesFollowTheirUsagePatterns)
             slowest = std::min (slowest, number (*p, "lfoRate"));
             fastest = std::max (fastest, number (*p, "lfoRate"));
         }
-    EXPECT_NEAR (slowest, 0.02, 1.0e-6);
+    EXPECT_NEAR (slowest, 0.05, 1.0e-6) << "the slowest drifts sit at the LFO's minimum rate";
     EXPECT_NEAR (fastest, 0.8, 1.0e-6);
 
     const auto instruments = inCategory ("Instruments");
