@@ -173,8 +173,9 @@ void VelmoraProcessor::pushVoiceParameters()
 
 // Locks the audio thread takes in a block, and who else can hold them:
 // - keyboardState's lock, once, while merging the on-screen keyboard. The message thread holds
-//   it while the on-screen keyboard queues a key press or release (one event appended, its
-//   listeners only flag a repaint), so at most a few microseconds; prepareToPlay's reset() too.
+//   it while the on-screen keyboard queues a key press or release: one event appended (which may
+//   allocate) and its listeners told (they only flag a repaint), some microseconds at most;
+//   prepareToPlay's reset() takes it too.
 // - the synth's voice lock (reentrant): once to hand the voices their parameters, once for the
 //   framework's rendering, and once more for the release when the mono switch flips. Outside the
 //   audio thread only prepareToPlay (sample rate, all notes off) and construction take it, and

@@ -77,7 +77,18 @@ if [ "$mode" = steinberg ]; then
     exit 1
 fi
 
-command -v xvfb-run >/dev/null || { echo "FAIL: xvfb-run is missing (tools/install-deps.sh installs it)"; exit 1; }
+# The editor tests need an X server: a private virtual one, on a display number it picks itself
+# (-displayfd), so several of these checks can run at once.
+command -v Xvfb >/dev/null || { echo "FAIL: Xvfb is missing (tools/install-deps.sh installs it)"; exit 1; }
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
+xvfb_pid=$!
+trap 'kill $xvfb_pid 2>/dev/null; wait $xvfb_pid 2>/dev/null; rm -rf "$scratch"' EXIT
+for _ in $(seq 100); do
+    [ -s "$scratch/display" ] && break
+    sleep 0.1
+done
+[ -s "$scratch/display" ] || { cat "$scratch/xvfb.log"; echo "FAIL: Xvfb did not start"; exit 1; }
+export DISPLAY=":$(head -n 1 "$scratch/display")"
 
 if [ -n "${VELMORA_PLUGINVAL_SEEDS:-}" ]; then
     read -r -a seeds <<<"$VELMORA_PLUGINVAL_SEEDS"
@@ -88,9 +99,10 @@ fi
 failures=0
 for seed in "${seeds[@]}"; do
     start=$SECONDS
-    # Options go on the command line: pluginval would also read them from variables such as
-    # STRICTNESS_LEVEL or SKIP_GUI_TESTS, which a CI job might have set.
-    xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" \
+    # pluginval also takes its options from variables (SKIP_GUI_TESTS=1 and the like), which a CI
+    # job might have set: those that the command line does not override are cleared.
+    env -u SKIP_GUI_TESTS -u DISABLED_TESTS -u SAMPLE_RATES -u BLOCK_SIZES -u REPEAT -u RANDOMISE \
+        -u VST3VALIDATOR -u DATA_FILE \
         "$validators/pluginval" --strictness-level 10 --random-seed "$seed" --timeout-ms 300000 \
         --validate "$bundle" >"$scratch/log" 2>&1
     status=$?
@@ -101,7 +113,7 @@ for seed in "${seeds[@]}"; do
         grep -nE "^!!!|FAILED|\*\*\* FAILED|Starting tests in" "$scratch/log" | head -n 60
         tail -n 40 "$scratch/log"
         echo "FAIL: pluginval $format, seed $seed, exited with $status. To repeat it:"
-        echo "  xvfb-run -a $validators/pluginval --strictness-level 10 --random-seed $seed --validate $bundle"
+        echo "  xvfb-run -a -s '-screen 0 1920x1080x24' $validators/pluginval --strictness-level 10 --random-seed $seed --validate $bundle"
     fi
 done
 
