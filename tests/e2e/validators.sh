@@ -14,7 +14,7 @@
 # pluginval's parameter fuzzing and state values depend on its seed. It runs with three:
 # 0x705886f, which once caught a state restore that left switches at the host's value, and two
 # fresh ones each run, printed with the command that repeats a failure.
-# VELMORA_PLUGINVAL_SEEDS="a b c" picks them instead.
+# VELMORA_PLUGINVAL_SEEDS="a b c" picks them instead; VELMORA_VALIDATOR_LOGS=DIR keeps the logs.
 set -u
 
 skipped=77
@@ -106,6 +106,8 @@ for seed in "${seeds[@]}"; do
         "$validators/pluginval" --strictness-level 10 --random-seed "$seed" --timeout-ms 300000 \
         --validate "$bundle" >"$scratch/log" 2>&1
     status=$?
+    [ -n "${VELMORA_VALIDATOR_LOGS:-}" ] && mkdir -p "$VELMORA_VALIDATOR_LOGS" \
+        && cp "$scratch/log" "$VELMORA_VALIDATOR_LOGS/pluginval-$format-$seed.log"
     if [ $status -eq 0 ] && grep -q "SUCCESS" "$scratch/log"; then
         echo "ok: pluginval $format, strictness 10, seed $seed ($((SECONDS - start)) s)"
     else
