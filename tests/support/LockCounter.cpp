@@ -8,10 +8,17 @@
 #include <atomic>
 
 // Sanitizer runtimes wrap the pthread functions themselves; a second wrapper is left out there.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define VELMORA_LOCK_INTERPOSER 0
+#endif
+#endif
+#if ! defined(VELMORA_LOCK_INTERPOSER)
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define VELMORA_LOCK_INTERPOSER 0
 #else
 #define VELMORA_LOCK_INTERPOSER 1
+#endif
 #endif
 
 namespace
