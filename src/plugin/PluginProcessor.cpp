@@ -21,7 +21,7 @@ VelmoraProcessor::VelmoraProcessor()
     synthParams.cache (parameters);
 
     for (int i = 0; i < numVoices; ++i)
-        synth.addVoice (new SynthVoice (sharedLastPitch));
+        synth.addSynthVoice (std::make_unique<SynthVoice> (sharedLastPitch));
     synth.addSound (new SynthSound());
 
     userPresets = loadUserPresets();
@@ -100,9 +100,9 @@ const juce::String VelmoraProcessor::getProgramName (int index)
 //==============================================================================
 void VelmoraProcessor::setRandomSeed (juce::int64 seed)
 {
-    for (int i = 0; i < synth.getNumVoices(); ++i)
-        if (auto* voice = dynamic_cast<SynthVoice*> (synth.getVoice (i)))
-            voice->setSeed (seed + i);
+    juce::int64 voiceSeed = seed;
+    for (auto* voice : synth.getSynthVoices())
+        voice->setSeed (voiceSeed++);
     arp.setSeed (seed + 1000);
 }
 
@@ -178,11 +178,22 @@ void VelmoraProcessor::pushVoiceParameters()
     p.lfoCutoff = params::load (synthParams.lfoCutoff);
     p.lfoPitch = params::load (synthParams.lfoPitch);
 
-    const juce::ScopedLock lock (synth.getLock());
-    for (int i = 0; i < synth.getNumVoices(); ++i)
-        static_cast<SynthVoice*> (synth.getVoice (i))->setParams (p);
+    synth.setVoiceParams (p);
 }
 
+// Locks the audio thread takes in a block, and who else can hold them:
+// - keyboardState's lock, once, while merging the on-screen keyboard. The message thread holds
+//   it while the on-screen keyboard queues a key press or release: one event appended (which may
+//   allocate) and its listeners told (they only flag a repaint), some microseconds at most;
+//   prepareToPlay's reset() takes it too.
+// - the synth's voice lock (reentrant): once to hand the voices their parameters, once for the
+//   framework's rendering, and once more for the release when the mono switch flips. Outside the
+//   audio thread only prepareToPlay (sample rate, all notes off) and construction take it, and
+//   hosts do not run those alongside a block; voices are reached through PolySynth's own list, so
+//   no lock is taken per voice.
+// - the drum machine's pad-table spin lock, only ever tried: a pad whose sound is being swapped
+//   (message or host thread, for the length of one pointer exchange) is skipped, never waited for.
+// Nothing else locks: parameters, pattern cells, pad triggers and the scope are atomics.
 void VelmoraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     const juce::ScopedNoDenormals noDenormals;

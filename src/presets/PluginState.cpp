@@ -160,6 +160,28 @@ void completeParameters (juce::XmlElement& root, juce::AudioProcessor& processor
     }
 }
 
+/** The value-tree state skips a restored value equal to the one it holds, and it holds the plain
+    value the host's normalised one stands for: a switch the host left at 0.41 holds "off", so
+    restoring "off" changes nothing and the host keeps seeing 0.41 (choices and integers alike).
+    Every parameter whose normalised value is not exactly its restored value's is set to it. */
+void matchParametersToState (juce::AudioProcessorValueTreeState& state)
+{
+    for (auto* p : state.processor.getParameters())
+    {
+        auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (p);
+        if (parameter == nullptr)
+            continue;
+
+        const auto* plain = state.getRawParameterValue (parameter->getParameterID());
+        if (plain == nullptr)
+            continue;
+
+        const auto restored = parameter->convertTo0to1 (plain->load());
+        if (parameter->getValue() != restored)
+            parameter->setValueNotifyingHost (restored);
+    }
+}
+
 /** The parser recurses once per element level and expands entities declared in a DOCTYPE, so
     hostile text could exhaust the stack. A state is two levels deep and has no DOCTYPE: refuse text
     nested deeper than `maxDepth` or holding any "<!" other than a comment or a CDATA section. */
@@ -294,6 +316,7 @@ bool restore (VelmoraProcessor& processor, const void* data, int sizeInBytes)
     completeParameters (*root, processor);
     root->setTagName (stateType); // "params" is accepted, but saved again as the tree's own type
     processor.parameters.replaceState (juce::ValueTree::fromXml (*root));
+    matchParametersToState (processor.parameters);
 
     if (drumsXml != nullptr)
         restoreDrums (processor.drums, *drumsXml);
