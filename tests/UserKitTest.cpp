@@ -9,6 +9,14 @@
 #include <cstring>
 #include <functional>
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#if __has_include(<linux/fs.h>)
+#include <linux/fs.h>
+#endif
+
 namespace
 {
 /** A drum machine whose per-user folder is a fresh temporary folder, plus a "Sources" folder
@@ -205,26 +213,78 @@ TEST_F (UserKitFixture, RefusedSavesChangeNothingOnDisk)
 
 TEST_F (UserKitFixture, HostileNamesStayInsideTheKitsFolder)
 {
+    // Characters file systems treat specially are escaped, not dropped: every name gets a folder
+    // of its own (names that differ only in dots or separators no longer replace each other), and
+    // none of them leaves the Kits folder, is hidden, or is read as a home folder.
     struct Case
     {
         const char* name;
         const char* folder;
     };
     const Case cases[] = {
-        { "../Escape", "Escape" }, { ".hidden", "hidden" },       { "/tmp/absolute", "tmpabsolute" },
-        { "a/../../b", "a....b" }, { "C:\\Windows", "CWindows" },
+        { "../Escape", "%2E.%2FEscape" },
+        { "Escape", "Escape" },
+        { ".hidden", "%2Ehidden" },
+        { "hidden", "hidden" },
+        { "/tmp/absolute", "%2Ftmp%2Fabsolute" },
+        { "tmpabsolute", "tmpabsolute" },
+        { "a/../../b", "a%2F..%2F..%2Fb" },
+        { "a....b", "a....b" },
+        { "C:\\Windows", "C%3A%5CWindows" },
+        { "~Tilde", "%7ETilde" },
+        { "~", "%7E" },
+        { "Dot.", "Dot%2E" },
+        { "100% Wet", "100%25 Wet" },
+        { "100%25 Wet", "100%2525 Wet" },
     };
+    juce::StringArray folders;
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         ASSERT_TRUE (drums->saveUserKit (c.name));
         EXPECT_TRUE (kits().getChildFile (c.folder).getChildFile ("kit.xml").existsAsFile());
         EXPECT_EQ (drums->currentKitName, juce::String (c.name).trim());
+        folders.add (c.folder);
     }
-    // Nothing was written next to the Kits folder.
+    // Nothing was written next to the Kits folder, and every kit is there once.
     EXPECT_EQ (fileNamesIn (userfolder::root()), juce::StringArray ({ "Kits" }));
-    EXPECT_EQ (DrumMachine::listUserKits(),
-               juce::StringArray ({ "a....b", "CWindows", "Escape", "hidden", "tmpabsolute" }));
+    folders.sortNatural();
+    EXPECT_EQ (DrumMachine::listUserKits(), folders);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_TRUE (drums->loadUserKit (c.folder));
+        EXPECT_EQ (drums->currentKitName, c.name);
+    }
+}
+
+TEST_F (UserKitFixture, NamesWithControlCharactersOrDirectionMarksAreRefusedOnSaveAndLoad)
+{
+    const juce::String refused[] = {
+        juce::String::fromUTF8 ("Evil\xe2\x80\xae"
+                                "3pm.exe"),             // right-to-left override
+        juce::String::fromUTF8 ("Iso\xe2\x81\xa6late"), // left-to-right isolate
+        "Line\nBreak",
+        "Bell\a",
+        juce::String::repeatedString ("x", 129),
+    };
+    for (const auto& name : refused)
+    {
+        SCOPED_TRACE (name.toStdString());
+        EXPECT_FALSE (drums->saveUserKit (name));
+    }
+    EXPECT_FALSE (kits().exists());
+    EXPECT_TRUE (drums->saveUserKit (juce::String::repeatedString ("x", 128)));
+
+    // Made by hand: a folder whose name could not have been saved is neither listed nor loaded,
+    // and a kit file's name that could not is replaced by its folder's.
+    writeKitXml ("Bad\x01Folder", "<VelmoraKit name=\"Fine\"/>");
+    writeKitXml ("Good", "<VelmoraKit name=\"Spoof&#x202E;gpj.exe\"/>");
+    EXPECT_FALSE (DrumMachine::listUserKits().contains ("Bad\x01Folder"));
+    EXPECT_FALSE (drums->loadUserKit ("Bad\x01Folder"));
+    ASSERT_TRUE (drums->loadUserKit ("Good"));
+    EXPECT_EQ (drums->currentKitName, "Good");
 }
 
 TEST_F (UserKitFixture, SavingThroughPlantedLinksNeverTouchesTheirTargets)
@@ -275,6 +335,87 @@ TEST_F (UserKitFixture, ASampleThatIsGoneOrNoLongerAudioFailsTheSaveAndKeepsTheO
         EXPECT_EQ (drums->currentKitName, "before");
         EXPECT_EQ (drums->getPadSample (2), padTwo);
     }
+}
+
+namespace
+{
+/** Makes a file impossible to delete while it lives: immutable where the system allows that
+    (root with the capability), else inside a read-only folder (which binds everyone but root).
+    Undone for every file of that name under `searchRoot`, wherever a save moved it. */
+struct Undeletable
+{
+    Undeletable (const juce::File& file, const juce::File& rootToSearch)
+        : name (file.getFileName()), searchRoot (rootToSearch)
+    {
+        active = setImmutable (file, true);
+        if (! active && geteuid() != 0)
+            active = chmod (file.getParentDirectory().getFullPathName().toRawUTF8(), 0555) == 0;
+    }
+
+    ~Undeletable()
+    {
+        for (const auto& f : searchRoot.findChildFiles (juce::File::findFilesAndDirectories, true))
+        {
+            if (f.getFileName() == name)
+            {
+                setImmutable (f, false);
+                chmod (f.getParentDirectory().getFullPathName().toRawUTF8(), 0755);
+            }
+        }
+    }
+
+    static bool setImmutable (const juce::File& file, bool on)
+    {
+#ifdef FS_IOC_SETFLAGS
+        const int fd = open (file.getFullPathName().toRawUTF8(), O_RDONLY);
+        if (fd < 0)
+            return false;
+        int flags = 0;
+        bool ok = ioctl (fd, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        ok = ok && ioctl (fd, FS_IOC_SETFLAGS, &flags) == 0;
+        close (fd);
+        return ok;
+#else
+        juce::ignoreUnused (file, on);
+        return false;
+#endif
+    }
+
+    juce::String name;
+    juce::File searchRoot;
+    bool active = false;
+};
+} // namespace
+
+TEST_F (UserKitFixture, AnOldKitThatCannotBeRemovedIsNeitherLostNorMixedIn)
+{
+    ASSERT_TRUE (drums->loadSample (0, sourceWav ("Kick.wav", 110.0)));
+    ASSERT_TRUE (drums->saveUserKit ("K"));
+
+    // Something inside the old kit's folder that cannot be deleted.
+    const auto stuck = kits().getChildFile ("K/stuck/stuck.txt");
+    ASSERT_TRUE (stuck.create().wasOk());
+    const Undeletable undeletable (stuck, kits());
+    if (! undeletable.active)
+        GTEST_SKIP() << "cannot make a file undeletable here";
+
+    // The new kit replaces the old one whole, although the old one cannot be removed: nothing of
+    // it is mixed into the new folder, and no half-removed kit or stranded new one is left.
+    ASSERT_TRUE (drums->loadSample (1, sourceWav ("Snare.wav", 300.0)));
+    ASSERT_TRUE (drums->saveUserKit ("K"));
+    EXPECT_EQ (fileNamesIn (kits().getChildFile ("K")),
+               juce::StringArray ({ "01 - Kick.wav", "02 - Snare.wav", "kit.xml" }));
+    EXPECT_EQ (DrumMachine::listUserKits(), juce::StringArray ({ "K" }));
+
+    // The undeletable leftover is kept out of the way of later saves too.
+    drums->setBuiltinSound (1, 2, 3);
+    ASSERT_TRUE (drums->saveUserKit ("K"));
+    EXPECT_EQ (fileNamesIn (kits().getChildFile ("K")), juce::StringArray ({ "01 - Kick.wav", "kit.xml" }));
+    drums->loadKit (0);
+    ASSERT_TRUE (drums->loadUserKit ("K"));
+    EXPECT_EQ (drums->getPadName (0), "Kick");
+    EXPECT_EQ (drums->getPadSample (1)->builtinSound, 3);
 }
 
 //==============================================================================

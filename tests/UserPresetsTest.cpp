@@ -4,6 +4,7 @@
 #include "plugin/PluginProcessor.h"
 #include "plugin/UserFolder.h"
 #include "support/RenderTool.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -238,6 +239,94 @@ TEST_F (UserPresets, NamesBecomeLegalFileNames)
     EXPECT_EQ (files[0].getParentDirectory(), userfolder::presets().getChildFile ("Pad"));
     ASSERT_EQ (processor.userPresets.size(), 1u);
     EXPECT_EQ (processor.userPresets[0].name, "../Up: \"Two\"?") << "the name itself is kept whole";
+}
+
+TEST_F (UserPresets, NamesAreEscapedSoEveryNameKeepsItsOwnFile)
+{
+    // A leading "~" once sent the file to the working folder (read as a home path), and names
+    // that differ only in dots or separators replaced each other's file.
+    const juce::String typed[] = { "~Home",  "A/B",   "AB",   "A:B",    ".Hidden",
+                                   "Hidden", "Dots.", "Dots", "50% Mix" };
+    for (const auto& name : typed)
+        ASSERT_TRUE (processor.saveCurrentAsPreset (name, "Pad")) << name;
+
+    const auto files = userfolder::presets().findChildFiles (juce::File::findFiles, true, "*");
+    EXPECT_EQ (files.size(), (int) std::size (typed));
+    for (const auto& file : files)
+        EXPECT_EQ (file.getParentDirectory(), userfolder::presets().getChildFile ("Pad"));
+    EXPECT_TRUE (presetFile ("Pad", "%7EHome.vmpreset").existsAsFile());
+    EXPECT_FALSE (juce::File::getCurrentWorkingDirectory().getChildFile ("~Home.vmpreset").exists());
+
+    juce::StringArray expected (typed, (int) std::size (typed));
+    expected.sortNatural();
+    EXPECT_EQ (names (processor.userPresets), expected);
+}
+
+TEST_F (UserPresets, NamesThatCannotBeShownAsTypedAreRefusedOnSaveAndLoad)
+{
+    const juce::String refused[] = {
+        juce::String::fromUTF8 ("Lead\xe2\x80\xae"
+                                "3pm"),             // right-to-left override
+        juce::String::fromUTF8 ("Pad\xe2\x80\x8f"), // right-to-left mark
+        "Tab\tName",
+        "Esc\x1b[31m",
+        ".",
+        "..",
+        "/",
+        juce::String::repeatedString ("y", 129),
+    };
+    for (const auto& name : refused)
+        EXPECT_FALSE (processor.saveCurrentAsPreset (name, "Pad")) << name;
+    EXPECT_FALSE (userfolder::presets().exists());
+
+    // Written by hand: refused on reading as well (the name would reach the editor and states).
+    write (presetFile ("Pad", "a.vmpreset"), "<VelmoraPreset name=\"Bad&#x202E;gpj\"/>");
+    write (presetFile ("Pad", "b.vmpreset"), "<VelmoraPreset name=\"Ok\" category=\"Pad&#7;\"/>");
+    write (presetFile ("Pad", "c\x01.vmpreset"), "<VelmoraPreset/>");
+    write (presetFile ("Pad", "Fine.vmpreset"), "<VelmoraPreset/>");
+    EXPECT_EQ (names (loadUserPresets()).joinIntoString ("|"), "Fine");
+}
+
+TEST_F (UserPresets, TheSearchStaysInsideThePresetsFolder)
+{
+    const auto outside = createUniqueTempFolder ("velmora-outside");
+    write (outside.getChildFile ("Stolen.vmpreset"), "<VelmoraPreset name=\"Stolen\"/>");
+    write (presetFile ("Pad", "Mine.vmpreset"), "<VelmoraPreset name=\"Mine\"/>");
+
+    // Links out of the folder (to the whole file system, to /proc, to another folder) are not
+    // followed; links within it are, once.
+    const auto pad = userfolder::presets().getChildFile ("Pad");
+    ASSERT_TRUE (juce::File ("/").createSymbolicLink (pad.getChildFile ("root"), false));
+    ASSERT_TRUE (juce::File ("/proc").createSymbolicLink (pad.getChildFile ("proc"), false));
+    ASSERT_TRUE (outside.createSymbolicLink (pad.getChildFile ("outside"), false));
+    ASSERT_TRUE (outside.getChildFile ("Stolen.vmpreset")
+                     .createSymbolicLink (pad.getChildFile ("Stolen.vmpreset"), false));
+    ASSERT_TRUE (pad.createSymbolicLink (userfolder::presets().getChildFile ("Again"), false));
+
+    EXPECT_EQ (names (userpresets::loadFrom (userfolder::presets())).joinIntoString ("|"), "Mine");
+    outside.deleteRecursively();
+}
+
+TEST_F (UserPresets, AConfigFolderWithNonAsciiNameIsReadAsUtf8)
+{
+    const auto base = createUniqueTempFolder ("velmora-xdg");
+    const char* const utf8Name = "\xc3\xa9t\xc3\xa9"; // "été"
+    const auto config = base.getFullPathName() + "/" + juce::String::fromUTF8 (utf8Name);
+    ASSERT_TRUE (juce::File (config).createDirectory().wasOk());
+
+    const std::string previous = std::getenv ("XDG_CONFIG_HOME");
+    setenv ("XDG_CONFIG_HOME", (base.getFullPathName().toStdString() + "/" + utf8Name).c_str(), 1);
+    const auto root = userfolder::root();
+    const bool saved = processor.saveCurrentAsPreset ("Accent", "Pad");
+    setenv ("XDG_CONFIG_HOME", previous.c_str(), 1);
+
+    EXPECT_EQ (root, juce::File (config).getChildFile ("Velmora"));
+    EXPECT_TRUE (saved);
+    struct stat info;
+    const auto path =
+        base.getFullPathName().toStdString() + "/" + utf8Name + "/Velmora/Presets/Pad/Accent.vmpreset";
+    EXPECT_EQ (stat (path.c_str(), &info), 0) << "the file lands in the folder the variable names";
+    base.deleteRecursively();
 }
 
 TEST_F (UserPresets, RendererListsPresetsInProgramOrder)

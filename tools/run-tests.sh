@@ -10,8 +10,8 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
-# The saved-state code and the assistant's reply handling read untrusted bytes (the state also runs
-# beside the audio thread): their tests run again under AddressSanitizer with
+# The saved-state code, the XML reader and the assistant's reply handling read untrusted bytes (the
+# state also beside the audio thread): their tests run again under AddressSanitizer with
 # UndefinedBehaviorSanitizer (any finding fails the run), and the concurrency test under
 # ThreadSanitizer. These builds hold only those tests (and the tool they
 # run), at -O1; JUCE is instrumented only for ThreadSanitizer, which must see every access.
@@ -22,9 +22,9 @@ sanitizer_build() { # folder, sanitizers, instrument JUCE (ON/OFF), extra compil
     cmake --build "$1" -j "$jobs" --target velmora-tests
 }
 
-sanitizer_build build-asan address,undefined OFF -fno-sanitize-recover=undefined 'PluginState*;Assistant*'
+sanitizer_build build-asan address,undefined OFF -fno-sanitize-recover=undefined 'PluginState*;SafeXml*;Assistant*'
 ASAN_OPTIONS=abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    build-asan/tests/velmora-tests --gtest_filter='PluginState*:Assistant*:AskFixture*'
+    build-asan/tests/velmora-tests --gtest_filter='PluginState*:SafeXml*:Assistant*:AskFixture*'
 
 sanitizer_build build-tsan thread ON "" 'PluginState*'
 TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/velmora-tests --gtest_filter='*Concurrency*'

@@ -7,11 +7,18 @@
 
 #include "drums/DrumMachine.h"
 
+#include "plugin/SafeXml.h"
 #include "plugin/UserFolder.h"
+#include "plugin/UserNames.h"
 
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+
+#if JUCE_LINUX
+#include <fcntl.h>
+#endif
 
 namespace
 {
@@ -57,11 +64,69 @@ int parseInt (const juce::String& text)
     return (int) juce::jlimit ((long) INT_MIN, (long) INT_MAX, value);
 }
 
-/** The kit's folder name: the name made legal as a file name, without leading dots, so a kit
-    folder is never hidden and never the save's own temporary ".<name>.saving" folder. */
+/** The kit's folder name (empty for a name that cannot be saved). Escaped rather than stripped,
+    so two different names never share a folder, and never hidden, so never the save's own
+    temporary ".<name>.saving" folder. */
 juce::String folderNameForKit (const juce::String& name)
 {
-    return juce::File::createLegalFileName (name.trim()).trimCharactersAtStart (".").trim();
+    return usernames::isAcceptable (name) ? usernames::toFileName (name.trim()) : juce::String();
+}
+
+/** A kit document is 16 PAD elements of a few attributes each; anything much larger is refused
+    before a single pad is touched. */
+safexml::Limits kitLimits()
+{
+    safexml::Limits limits;
+    limits.maxBytes = 64 * 1024;
+    limits.maxNodes = 512;
+    return limits;
+}
+
+/** Removes a leftover folder; one that cannot be removed whole is moved aside under a fresh hidden
+    name, so it can never be mixed into a new kit. */
+bool clearLeftover (const juce::File& folder)
+{
+    folder.deleteRecursively();
+    if (! folder.exists() && ! folder.isSymbolicLink())
+        return true;
+
+    const auto aside = folder.getNonexistentSibling (false);
+    return std::rename (folder.getFullPathName().toRawUTF8(), aside.getFullPathName().toRawUTF8()) == 0;
+}
+
+/** Puts the finished folder `replacement` at `target`. The old content of `target` is removed only
+    once the new one is in place, and any failure leaves it as it was: on Linux both are swapped in
+    one step; elsewhere the old folder is renamed aside first and renamed back if the new one
+    cannot follow. */
+bool replaceFolder (const juce::File& replacement, const juce::File& target)
+{
+    const auto from = replacement.getFullPathName();
+    const auto to = target.getFullPathName();
+
+    if (! target.exists() && ! target.isSymbolicLink())
+        return std::rename (from.toRawUTF8(), to.toRawUTF8()) == 0;
+
+#if JUCE_LINUX
+    if (renameat2 (AT_FDCWD, from.toRawUTF8(), AT_FDCWD, to.toRawUTF8(), RENAME_EXCHANGE) == 0)
+    {
+        clearLeftover (replacement); // the old kit now; what cannot go is moved aside
+        return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+#endif
+
+    const auto aside =
+        target.getSiblingFile ("." + target.getFileName() + ".old").getNonexistentSibling (false);
+    if (std::rename (to.toRawUTF8(), aside.getFullPathName().toRawUTF8()) != 0)
+        return false;
+    if (std::rename (from.toRawUTF8(), to.toRawUTF8()) != 0)
+    {
+        std::rename (aside.getFullPathName().toRawUTF8(), to.toRawUTF8());
+        return false;
+    }
+    clearLeftover (aside);
+    return true;
 }
 
 /** Hidden folders are never kits (the temporary folder of a save in progress is one). */
@@ -91,6 +156,7 @@ juce::StringArray DrumMachine::listUserKits()
 
     for (const auto& dir : kitsFolder.findChildFiles (juce::File::findDirectories, false))
         if (! dir.isSymbolicLink() && ! isHiddenName (dir.getFileName()) &&
+            usernames::isAcceptable (usernames::fromFileName (dir.getFileName())) &&
             plainFileIn (dir, kitFileName) != juce::File())
             names.add (dir.getFileName());
 
@@ -111,8 +177,8 @@ bool DrumMachine::saveUserKit (const juce::String& name)
 
     // Leftovers of an earlier failed save go first. deleteRecursively never follows links, so a
     // link planted under either name is removed itself, not what it points to.
-    tempFolder.deleteRecursively();
-    if (tempFolder.createDirectory().failed() || ! tempFolder.isDirectory() || tempFolder.isSymbolicLink())
+    if (! clearLeftover (tempFolder) || tempFolder.createDirectory().failed() || ! tempFolder.isDirectory() ||
+        tempFolder.isSymbolicLink())
         return false;
 
     const auto abandon = [&tempFolder]
@@ -166,9 +232,9 @@ bool DrumMachine::saveUserKit (const juce::String& name)
     if (! root.writeTo (tempFolder.getChildFile (kitFileName)))
         return abandon();
 
-    finalFolder.deleteRecursively();
-    if (! tempFolder.isDirectory() || ! tempFolder.moveFileTo (finalFolder))
-        return false;
+    // Until this step succeeds the old kit stays whole; if it fails, nothing is left behind.
+    if (! replaceFolder (tempFolder, finalFolder))
+        return abandon();
 
     // The pads now play the kit's own copies, decoded above.
     for (int pad = 0; pad < numPads; ++pad)
@@ -188,18 +254,23 @@ bool DrumMachine::saveUserKit (const juce::String& name)
 
 bool DrumMachine::loadUserKit (const juce::String& folderName)
 {
+    // Folders whose names could not have been saved are not listed, and not loaded either.
     const auto kitFolder = plainFolderIn (userfolder::kits(), folderName);
-    if (kitFolder == juce::File())
+    if (kitFolder == juce::File() || ! usernames::isAcceptable (usernames::fromFileName (folderName)))
         return false;
 
     const auto kitFile = plainFileIn (kitFolder, kitFileName);
     if (kitFile == juce::File())
         return false;
 
-    const auto root = juce::parseXML (kitFile);
+    const auto root = safexml::parseFile (kitFile, kitLimits()).root;
     if (root == nullptr || ! root->getTagName().equalsIgnoreCase ("VelmoraKit"))
         return false;
 
+    // The PAD elements in file order, checked before any pad changes. Each pad's sound is loaded
+    // once, from its last element (what loading every element in turn would leave).
+    std::vector<std::pair<int, const juce::XmlElement*>> pads;
+    std::array<const juce::XmlElement*, numPads> soundOf{};
     for (const auto* padXml : root->getChildIterator())
     {
         if (! padXml->getTagName().equalsIgnoreCase ("PAD") || ! padXml->hasAttribute ("index"))
@@ -209,23 +280,32 @@ bool DrumMachine::loadUserKit (const juce::String& folderName)
         if (index < 0 || index >= numPads)
             continue;
 
-        if (padXml->hasAttribute ("file"))
+        pads.emplace_back (index, padXml);
+        soundOf[(size_t) index] = padXml;
+    }
+
+    for (const auto& [index, padXml] : pads)
+    {
+        if (soundOf[(size_t) index] == padXml)
         {
-            // A file name that is missing, not a plain file of this folder, or undecodable all end
-            // the same way: the pad falls back to its Trap Kit sound.
-            const auto sampleFile = plainFileIn (kitFolder, padXml->getStringAttribute ("file"));
-            if (sampleFile == juce::File() || ! loadSample (index, sampleFile))
-                setBuiltinSound (index, 2, index);
-        }
-        else
-        {
-            const auto kit = padXml->hasAttribute ("builtinKit")
-                                 ? parseInt (padXml->getStringAttribute ("builtinKit"))
-                                 : 2;
-            const auto sound = padXml->hasAttribute ("builtinSound")
-                                   ? parseInt (padXml->getStringAttribute ("builtinSound"))
-                                   : index;
-            setBuiltinSound (index, juce::jlimit (0, 2, kit), juce::jlimit (0, numPads - 1, sound));
+            if (padXml->hasAttribute ("file"))
+            {
+                // A file name that is missing, not a plain file of this folder, or undecodable all
+                // end the same way: the pad falls back to its Trap Kit sound.
+                const auto sampleFile = plainFileIn (kitFolder, padXml->getStringAttribute ("file"));
+                if (sampleFile == juce::File() || ! loadSample (index, sampleFile))
+                    setBuiltinSound (index, 2, index);
+            }
+            else
+            {
+                const auto kit = padXml->hasAttribute ("builtinKit")
+                                     ? parseInt (padXml->getStringAttribute ("builtinKit"))
+                                     : 2;
+                const auto sound = padXml->hasAttribute ("builtinSound")
+                                       ? parseInt (padXml->getStringAttribute ("builtinSound"))
+                                       : index;
+                setBuiltinSound (index, juce::jlimit (0, 2, kit), juce::jlimit (0, numPads - 1, sound));
+            }
         }
 
         for (const auto* word : mixerAttributes)
@@ -244,8 +324,14 @@ bool DrumMachine::loadUserKit (const juce::String& folderName)
         }
     }
 
+    // The kit's name is shown and saved in states: one that could not have been typed falls back
+    // to the folder's.
+    auto name = root->getStringAttribute ("name", usernames::fromFileName (folderName));
+    if (! usernames::isAcceptable (name))
+        name = usernames::fromFileName (folderName);
+
     currentKitIndex = -1;
-    setCurrentKitName (root->getStringAttribute ("name", folderName));
+    setCurrentKitName (name);
     bumpRevision();
     return true;
 }

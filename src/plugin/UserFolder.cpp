@@ -1,6 +1,7 @@
 #include "plugin/UserFolder.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include <sys/stat.h>
 
@@ -9,9 +10,12 @@ namespace userfolder
 juce::File root()
 {
 #if JUCE_LINUX || JUCE_BSD
+    // The variable holds bytes: read them as UTF-8 (a plain const char* would be taken as
+    // Latin-1, sending files to a garbled folder). Only an absolute path counts; "~" is not
+    // expanded in it, and text that is not UTF-8 is ignored like a relative path.
     if (const char* config = std::getenv ("XDG_CONFIG_HOME"))
-        if (juce::File::isAbsolutePath (config))
-            return juce::File (config).getChildFile ("Velmora");
+        if (config[0] == '/' && juce::CharPointer_UTF8::isValidString (config, (int) std::strlen (config)))
+            return juce::File (juce::String::fromUTF8 (config)).getChildFile ("Velmora");
 #endif
     auto appData = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
 #if JUCE_MAC

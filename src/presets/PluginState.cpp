@@ -2,12 +2,12 @@
 
 #include "drums/DrumKits.h"
 #include "plugin/PluginProcessor.h"
+#include "plugin/SafeXml.h"
 #include "presets/Preset.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstring>
 #include <set>
 
 namespace
@@ -182,78 +182,9 @@ void matchParametersToState (juce::AudioProcessorValueTreeState& state)
     }
 }
 
-/** The parser recurses once per element level and expands entities declared in a DOCTYPE, so
-    hostile text could exhaust the stack. A state is two levels deep and has no DOCTYPE: refuse text
-    nested deeper than `maxDepth` or holding any "<!" other than a comment or a CDATA section. */
-bool isSafeToParse (const char* text, size_t length)
-{
-    constexpr int maxDepth = 64;
-    const auto* end = text + length;
-    int depth = 0;
-
-    auto startsWith = [&] (const char* p, const char* s)
-    {
-        const auto n = std::strlen (s);
-        return (size_t) (end - p) >= n && std::memcmp (p, s, n) == 0;
-    };
-    auto skipPast = [&] (const char* p, const char* terminator)
-    {
-        for (; p < end; ++p)
-            if (startsWith (p, terminator))
-                return p + std::strlen (terminator);
-        return end;
-    };
-
-    for (const char* p = text; p < end;)
-    {
-        if (*p != '<')
-            ++p;
-        else if (startsWith (p, "<?"))
-            p = skipPast (p + 2, "?>");
-        else if (startsWith (p, "<!--"))
-            p = skipPast (p + 4, "-->");
-        else if (startsWith (p, "<![CDATA["))
-            p = skipPast (p + 9, "]]>");
-        else if (startsWith (p, "<!"))
-            return false;
-        else if (startsWith (p, "</"))
-        {
-            --depth;
-            p = skipPast (p + 2, ">");
-        }
-        else
-        {
-            if (++depth > maxDepth)
-                return false;
-
-            // Through the start tag, stepping over quoted attribute values.
-            for (++p; p < end && *p != '>'; ++p)
-            {
-                if (*p == '"' || *p == '\'')
-                {
-                    const char quote = *p;
-                    while (++p < end && *p != quote)
-                    {
-                    }
-                    if (p == end)
-                        break;
-                }
-                else if (startsWith (p, "/>"))
-                {
-                    --depth;
-                    ++p;
-                    break;
-                }
-            }
-            if (p < end)
-                ++p;
-        }
-    }
-    return true;
-}
-
-/** The document inside the binary wrapper, read with the checks of AudioProcessor::getXmlFromBinary;
-    text that is not UTF-8 or fails the check above is refused as well. */
+/** The document inside the binary wrapper, read with the checks of AudioProcessor::getXmlFromBinary,
+    up to its first zero byte. The text comes from the host's project file, so it is read with the
+    strict reader: no DTDs or entities, bounded depth and size. */
 std::unique_ptr<juce::XmlElement> unwrap (const void* data, int sizeInBytes)
 {
     if (data == nullptr || sizeInBytes < 9 || juce::ByteOrder::littleEndianInt (data) != 0x21324356)
@@ -265,11 +196,7 @@ std::unique_ptr<juce::XmlElement> unwrap (const void* data, int sizeInBytes)
 
     const auto* text = static_cast<const char*> (data) + 8;
     const auto* end = std::find (text, text + std::min (storedLength, sizeInBytes - 8), '\0');
-    const auto length = (size_t) (end - text);
-    if (! juce::CharPointer_UTF8::isValidString (text, (int) length) || ! isSafeToParse (text, length))
-        return {};
-
-    return juce::parseXML (juce::String::fromUTF8 (text, (int) length));
+    return safexml::parse (text, (size_t) (end - text)).root;
 }
 } // namespace
 

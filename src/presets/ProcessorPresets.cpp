@@ -2,6 +2,7 @@
 
 #include "plugin/PluginProcessor.h"
 #include "plugin/UserFolder.h"
+#include "plugin/UserNames.h"
 #include "presets/UserPresets.h"
 
 void VelmoraProcessor::loadPreset (int index, bool animate)
@@ -79,7 +80,9 @@ bool VelmoraProcessor::saveCurrentAsPreset (const juce::String& name, const juce
     else if (const auto current = getPresetNameAndCategory().second; categories.contains (current))
         used = current;
 
-    if (trimmed.isEmpty())
+    // Also refuses names that could not be shown or read back as typed (control characters,
+    // direction marks, only dots and separators, too long).
+    if (! usernames::isAcceptable (trimmed))
         return false;
 
     const auto xml = userpresets::createXml (trimmed, used, *this);

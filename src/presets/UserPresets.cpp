@@ -1,8 +1,93 @@
 #include "presets/UserPresets.h"
 
+#include "plugin/SafeXml.h"
 #include "plugin/UserFolder.h"
+#include "plugin/UserNames.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <deque>
+#include <set>
+
+#include <sys/stat.h>
+
+namespace
+{
+/** Bounds of the search: a folder of presets is small, and the search runs while a host builds
+    the instance, so whatever sits in the folder must not make it walk or read without end. */
+constexpr int maxFolderDepth = 8;
+constexpr int maxFolders = 512;
+constexpr int maxEntries = 20000;
+constexpr int maxFiles = 2000;
+
+/** A preset document is a few kilobytes with one element per synth parameter. */
+safexml::Limits presetLimits()
+{
+    safexml::Limits limits;
+    limits.maxBytes = 64 * 1024;
+    limits.maxNodes = 1024;
+    return limits;
+}
+
+/** The path with every link resolved, or an empty string when it does not exist. */
+std::string realPathOf (const juce::File& file)
+{
+    std::string result;
+    if (char* resolved = realpath (file.getFullPathName().toRawUTF8(), nullptr))
+    {
+        result = resolved;
+        std::free (resolved);
+    }
+    return result;
+}
+
+bool isInside (const std::string& path, const std::string& folder)
+{
+    return path == folder || (path.size() > folder.size() && path.compare (0, folder.size(), folder) == 0 &&
+                              (folder.back() == '/' || path[folder.size()] == '/'));
+}
+
+/** Every "*.vmpreset" under `root`, breadth first. Links are followed only when they lead to a
+    place inside `root` itself, each folder is searched once, and the search stops at the bounds
+    above. */
+std::vector<juce::File> findPresetFiles (const juce::File& root)
+{
+    std::vector<juce::File> files;
+    const auto realRoot = realPathOf (root);
+    if (realRoot.empty())
+        return files;
+
+    std::set<std::string> visited{ realRoot };
+    std::deque<std::pair<juce::File, int>> folders{ { root, 0 } };
+    int entries = 0, foldersSearched = 0;
+
+    while (! folders.empty() && foldersSearched++ < maxFolders)
+    {
+        const auto [folder, depth] = folders.front();
+        folders.pop_front();
+
+        for (const auto& entry :
+             juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
+        {
+            if (++entries > maxEntries || (int) files.size() >= maxFiles)
+                return files;
+
+            const auto file = entry.getFile();
+            if (file.isSymbolicLink() && ! isInside (realPathOf (file), realRoot))
+                continue;
+
+            if (entry.isDirectory())
+            {
+                if (depth + 1 < maxFolderDepth && visited.insert (realPathOf (file)).second)
+                    folders.emplace_back (file, depth + 1);
+            }
+            else if (file.getFileName().endsWith (userpresets::fileExtension))
+                files.push_back (file);
+        }
+    }
+    return files;
+}
+} // namespace
 
 namespace userpresets
 {
@@ -13,7 +98,7 @@ bool isDrumParameter (const juce::String& parameterId)
 
 juce::File fileFor (const juce::File& presetsFolder, const juce::String& category, const juce::String& name)
 {
-    return presetsFolder.getChildFile (category).getChildFile (juce::File::createLegalFileName (name) +
+    return presetsFolder.getChildFile (category).getChildFile (usernames::toFileName (name.trim()) +
                                                                fileExtension);
 }
 
@@ -47,9 +132,13 @@ std::optional<Preset> fromXml (const juce::XmlElement& root, const juce::String&
     if (! root.getTagName().equalsIgnoreCase (rootTag))
         return std::nullopt;
 
+    // The name and category reach the editor, states and the assistant: names that could not have
+    // been saved are refused here as well.
     Preset preset;
     preset.category = root.getStringAttribute ("category", "Pad");
     preset.name = root.getStringAttribute ("name", fallbackName);
+    if (! usernames::isAcceptable (preset.name) || ! usernames::isAcceptable (preset.category))
+        return std::nullopt;
     preset.isUser = true;
 
     for (auto* child : root.getChildIterator())
@@ -81,17 +170,10 @@ std::vector<Preset> loadFrom (const juce::File& presetsFolder)
     if (! presetsFolder.isDirectory())
         return result;
 
-    for (const auto& file :
-         // A link back up the tree would otherwise make the search branch without end.
-         presetsFolder.findChildFiles (juce::File::findFiles, true, juce::String ("*") + fileExtension,
-                                       juce::File::FollowSymlinks::noCycles))
-    {
-        if (! userfolder::isPlainFile (file))
-            continue;
-        if (auto xml = juce::XmlDocument::parse (file))
-            if (auto preset = fromXml (*xml, file.getFileNameWithoutExtension()))
+    for (const auto& file : findPresetFiles (presetsFolder))
+        if (const auto xml = safexml::parseFile (file, presetLimits()).root)
+            if (auto preset = fromXml (*xml, usernames::fromFileName (file.getFileNameWithoutExtension())))
                 result.push_back (std::move (*preset));
-    }
 
     sortByName (result);
     return result;
