@@ -1,0 +1,68 @@
+#include "FuzzSupport.h"
+
+#include <cstdlib>
+#include <memory>
+
+namespace fuzz
+{
+namespace
+{
+struct Environment
+{
+    Environment()
+    {
+        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                     .getNonexistentChildFile ("velmora-fuzz", "", false);
+        folder.createDirectory();
+        setenv ("XDG_CONFIG_HOME", folder.getChildFile ("config").getFullPathName().toRawUTF8(), 1);
+        folder.getChildFile ("config").createDirectory();
+    }
+
+    ~Environment() { folder.deleteRecursively(); }
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    juce::File folder;
+};
+
+Environment& environment()
+{
+    static Environment e;
+    return e;
+}
+} // namespace
+
+VelmoraProcessor& processor()
+{
+    environment();
+    static auto instance = []
+    {
+        auto p = std::make_unique<VelmoraProcessor>();
+        p->setRateAndBufferSizeDetails (48000.0, 512);
+        p->prepareToPlay (48000.0, 512);
+        return p;
+    }();
+    return *instance;
+}
+
+juce::File scratch()
+{
+    return environment().folder;
+}
+
+juce::File writeInput (const juce::String& name, const std::uint8_t* data, size_t size)
+{
+    const auto file = scratch().getChildFile (name);
+    file.replaceWithData (data, size);
+    return file;
+}
+
+void renderBlock (VelmoraProcessor& p, juce::MidiBuffer& midi, int numSamples)
+{
+    juce::AudioBuffer<float> buffer (2, numSamples);
+    p.processBlock (buffer, midi);
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+        for (int i = 0; i < numSamples; ++i)
+            if (! std::isfinite (buffer.getSample (c, i)))
+                std::abort(); // the output must stay finite whatever came in
+}
+} // namespace fuzz
