@@ -193,6 +193,14 @@ TEST (MidiMalformed, WriterBuildsTheSameBufferAsAddEvent)
             expected.addEvent (e.message, e.sample);
             writer.add (e.message, e.sample);
         }
+
+        // Raw bytes as a host may pass them: too long for their status, or without one.
+        const juce::uint8 longNote[] = { 0x90, 62, 100, 5 }, noStatus[] = { 0x40, 0x40 };
+        for (const auto& [bytes, size] : { std::pair{ longNote, 4 }, std::pair{ noStatus, 2 } })
+        {
+            expected.addEvent (bytes, size, 511);
+            writer.add (bytes, size, 511);
+        }
     }
 
     ASSERT_EQ (written.data.size(), expected.data.size());

@@ -2,6 +2,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -47,11 +48,14 @@ class Writer
 public:
     explicit Writer (juce::MidiBuffer& target) noexcept : buffer (target) { buffer.clear(); }
 
-    /** `data` must hold one whole event as a MidiBuffer stores it (e.g. an iterator's metadata). */
+    /** `data` holds one event; like addEvent, a channel message is cut to its length and bytes
+        without a status byte are ignored. */
     void add (const juce::uint8* data, int size, int sample)
     {
-        if (size <= 0 || size > (int) std::numeric_limits<juce::uint16>::max())
+        if (data == nullptr || size <= 0 || size > (int) std::numeric_limits<juce::uint16>::max() || data[0] < 0x80)
             return;
+        if (data[0] < 0xf0)
+            size = std::min (size, juce::MidiMessage::getMessageLengthFromFirstByte (data[0]));
 
         if (sample < lastSample)
         {
