@@ -200,7 +200,7 @@ TEST (ArpeggiatorOrder, RandomModeIsRepeatableForASeedAndPlaysOnlyHeldNotes)
     {
         ArpRun run;
         run.seed = seed;
-        run.settings = arpSettings (Arpeggiator::random, sixteenthRate, 2);
+        run.settings = arpSettings (Arpeggiator::randomOrder, sixteenthRate, 2);
         run.length = 64 * sixteenth;
         return noteNumbers (onsOnly (run.run (chordC4())));
     };

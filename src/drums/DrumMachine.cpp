@@ -404,7 +404,7 @@ void DrumMachine::renderVoices (juce::AudioBuffer<float>& bus, int numSamples)
         const float* inR = buffer.getNumChannels() > 1 ? buffer.getReadPointer (1) : inL;
 
         // The last 30 % of a decay-shortened sound fades out linearly.
-        const double end = v.end;
+        const auto end = (double) v.end;
         const double fadeStart = 0.7 * end;
         const bool shortened = end < (double) (length - 1);
         bool stopped = false;

@@ -262,7 +262,7 @@ void Arpeggiator::fireStep (Writer& out, int position, const StepContext& ctx)
     case up:
     case down:
     case upDown:
-    case random:
+    case randomOrder:
     {
         buildExpanded (ctx.octaves);
         const auto N = (std::int64_t) expanded.size();

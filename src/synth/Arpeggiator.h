@@ -47,7 +47,7 @@ public:
         up,
         down,
         upDown,
-        random,
+        randomOrder,
         chord,
         sequence
     };

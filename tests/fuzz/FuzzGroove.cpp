@@ -7,7 +7,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
     auto& p = fuzz::processor();
     try
     {
-        applyGrooveText (p.drums, juce::String::fromUTF8 ((const char*) data, (int) size), juce::File ("/fuzz.txt"));
+        applyGrooveText (p.drums, juce::MemoryBlock (data, size), juce::File ("/fuzz.txt"));
     }
     catch (const RenderError&)
     {

@@ -3,6 +3,7 @@
 #include "RenderOptions.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +14,11 @@ namespace
 {
     throw RenderError ((option + ": " + file.getFullPathName() + " " + problem).toStdString());
 }
+
+[[noreturn]] void cannotRead (const juce::String& option, const juce::File& file, const juce::String& why)
+{
+    throw RenderError ((option + ": cannot read " + file.getFullPathName() + " (" + why + ")").toStdString());
+}
 } // namespace
 
 juce::MemoryBlock readInputFile (const juce::File& file, const juce::String& option, size_t maxBytes)
@@ -21,7 +27,7 @@ juce::MemoryBlock readInputFile (const juce::File& file, const juce::String& opt
     // check is still refused rather than waited on.
     const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        fail (option, file, "cannot be read");
+        cannotRead (option, file, std::strerror (errno));
 
     struct Closer
     {
@@ -31,9 +37,9 @@ juce::MemoryBlock readInputFile (const juce::File& file, const juce::String& opt
 
     struct stat info;
     if (::fstat (fd, &info) != 0 || ! S_ISREG (info.st_mode))
-        fail (option, file, "is not a plain file");
+        cannotRead (option, file, "not a plain file");
     if ((juce::uint64) info.st_size > maxBytes)
-        fail (option, file, "is larger than " + juce::String ((juce::int64) maxBytes) + " bytes");
+        cannotRead (option, file, "larger than " + juce::String ((juce::int64) maxBytes) + " bytes");
 
     juce::MemoryBlock data ((size_t) info.st_size);
     size_t done = 0;
@@ -43,7 +49,7 @@ juce::MemoryBlock readInputFile (const juce::File& file, const juce::String& opt
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            fail (option, file, "cannot be read");
+            cannotRead (option, file, std::strerror (errno));
         if (n == 0)
             break; // the file shrank while being read
         done += (size_t) n;

@@ -26,6 +26,7 @@ void applyKitOptions (VelmoraProcessor&, const RenderOptions&);
 void applyDrumOptions (VelmoraProcessor&, const RenderOptions&);
 void checkKitSave (VelmoraProcessor&, const RenderOptions&);
 
-/** Replaces the drum pattern with a groove in text form (see --help); `file` names it in messages. */
-void applyGrooveText (DrumMachine&, const juce::String& text, const juce::File& file);
+/** Replaces the drum pattern with a groove in text form (UTF-8, see --help); `file` names it in
+    messages. */
+void applyGrooveText (DrumMachine&, const juce::MemoryBlock& text, const juce::File& file);
 void saveKitOptions (VelmoraProcessor&, const RenderOptions&);

@@ -44,10 +44,21 @@ std::uint16_t cellForToken (juce::juce_wchar token)
     "." no hit, "x" velocity 100, "X" velocity 120, "2".."4" a roll at velocity 100; spaces and "|"
     only separate bars. Each row holds 16 to 128 steps in whole bars; the longest row sets the bars.
     Blank lines and lines starting with "#" are skipped. Replaces the whole pattern. */
-void applyGrooveText (DrumMachine& drums, const juce::String& text, const juce::File& file)
+void applyGrooveText (DrumMachine& drums, const juce::MemoryBlock& bytes, const juce::File& file)
 {
+    // The framework's strings walk off the end of malformed UTF-8, so it is refused first.
+    auto* start = static_cast<const char*> (bytes.getData());
+    auto size = (int) bytes.getSize();
+    if (size >= 3 && juce::CharPointer_UTF8::isByteOrderMark (start))
+    {
+        start += 3;
+        size -= 3;
+    }
+    if (! juce::CharPointer_UTF8::isValidString (start, size))
+        throw RenderError ("--groove: " + file.getFileName().toStdString() + " is not UTF-8 text");
+
     juce::StringArray lines;
-    lines.addLines (text);
+    lines.addLines (juce::String::fromUTF8 (start, size));
 
     std::array<std::array<std::uint16_t, DrumMachine::maxSteps>, DrumMachine::numPads> cells{};
     std::array<bool, DrumMachine::numPads> seen{};
@@ -109,8 +120,7 @@ namespace
 {
 void applyGroove (DrumMachine& drums, const juce::File& file)
 {
-    const auto text = readInputFile (file, "--groove", maxGrooveFileBytes);
-    applyGrooveText (drums, juce::MemoryInputStream (text, false).readEntireStreamAsString(), file);
+    applyGrooveText (drums, readInputFile (file, "--groove", maxGrooveFileBytes), file);
 }
 
 void setChoice (VelmoraProcessor& processor, const juce::String& id, int index)
