@@ -1,12 +1,24 @@
 #include "FuzzSupport.h"
 
 #include <cstdlib>
-#include <memory>
+#include <filesystem>
+#include <system_error>
 
 namespace fuzz
 {
 namespace
 {
+char scratchPath[4096] = {};
+
+void removeScratch()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all (scratchPath, ignored);
+}
+
+/** JUCE and the user folder, set up once and never torn down: the fuzzer ends the process with
+    exit(), and shutting JUCE down from a static destructor would run after JUCE's own statics are
+    gone. Only the scratch folder is removed at exit. */
 struct Environment
 {
     Environment()
@@ -14,11 +26,11 @@ struct Environment
         folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
                      .getNonexistentChildFile ("velmora-fuzz", "", false);
         folder.createDirectory();
+        folder.getFullPathName().copyToUTF8 (scratchPath, sizeof (scratchPath));
+        std::atexit (removeScratch);
         setenv ("XDG_CONFIG_HOME", folder.getChildFile ("config").getFullPathName().toRawUTF8(), 1);
         folder.getChildFile ("config").createDirectory();
     }
-
-    ~Environment() { folder.deleteRecursively(); }
 
     juce::ScopedJuceInitialiser_GUI juce;
     juce::File folder;
@@ -26,17 +38,17 @@ struct Environment
 
 Environment& environment()
 {
-    static Environment e;
-    return e;
+    static auto* e = new Environment();
+    return *e;
 }
 } // namespace
 
 VelmoraProcessor& processor()
 {
     environment();
-    static auto instance = []
+    static auto* instance = []
     {
-        auto p = std::make_unique<VelmoraProcessor>();
+        auto* p = new VelmoraProcessor(); // like the environment, never destroyed
         p->setRateAndBufferSizeDetails (48000.0, 512);
         p->prepareToPlay (48000.0, 512);
         return p;
