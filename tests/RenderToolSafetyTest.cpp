@@ -78,7 +78,7 @@ TEST_F (RenderToolSafety, InputsMustBePlainFilesOfBoundedSize)
 {
     const auto out = path ("out.wav");
     const auto pipe = fifo ("pipe");
-    const auto hugeMidi = sparse ("huge.mid", 17 * 1024 * 1024);
+    const auto hugeMidi = sparse ("huge.mid", 2 * 1024 * 1024 + 1);
     const auto hugeState = sparse ("huge.state", 65 * 1024 * 1024);
     const auto hugeGroove = sparse ("huge.txt", 2 * 1024 * 1024);
 

@@ -9,8 +9,9 @@
 
 namespace
 {
-/** Larger MIDI files are not songs; the cap keeps reading and merging bounded. */
-constexpr size_t maxMidiFileBytes = 16 * 1024 * 1024;
+/** Larger MIDI files are not songs; the cap bounds reading and merging (about 700 000 events,
+    some 110 MB while they are merged). */
+constexpr size_t maxMidiFileBytes = 2 * 1024 * 1024;
 
 /** Adds every channel event of every track to `source` in time order (track order within a
     time), in one pass per event. A note-on of a key that is already down on its channel first
