@@ -195,6 +195,7 @@ TEST_F (SampleFiles, HostileHeadersAreRefusedAndThePadKept)
         { "short.wav", Bytes{ 'R', 'I', 'F', 'F' } },
         { "2000 channels.aiff", container ("FORM", "AIFF", { commChunk (2000, 4, 16, 44100.0), ssndChunk (4, 2000) }, true) },
         { "1 MHz.aiff", container ("FORM", "AIFF", { commChunk (1, 4, 16, 1.0e6), ssndChunk (4, 1) }, true) },
+        { "rate of 1e30.aiff", container ("FORM", "AIFF", { commChunk (1, 4, 16, 1.0e30), ssndChunk (4, 1) }, true) },
         { "intensity stereo.mp3", mp3Frames (40, 0x50) },
         { "intensity after junk.mp3",
           [] {

@@ -315,10 +315,10 @@ std::unique_ptr<juce::InputStream> checkAiff (std::unique_ptr<juce::FileInputStr
 
     // The sample rate as the framework's reader decodes the 80-bit number.
     double rate = 0.0;
-    const int exponent = be16 (c + 8);
+    const int shift = 16414 - be16 (c + 8);
     const uint8 byte0 = c[8];
-    if (! ((byte0 & 0x80) != 0 || byte0 <= 0x3f || (byte0 == 0x40 && c[9] > 0x1c)))
-        rate = (double) (be32 (c + 10) >> (16414 - exponent));
+    if (! ((byte0 & 0x80) != 0 || byte0 <= 0x3f || (byte0 == 0x40 && c[9] > 0x1c)) && shift >= 0 && shift < 32)
+        rate = (double) (be32 (c + 10) >> shift);
 
     if (! saneFormat (channels, rate, error))
         return {};
