@@ -45,14 +45,16 @@ export ASAN_OPTIONS=abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1
 
 # Each fuzz target starts from its seeds; the corpus it grows is thrown away. A crash, an input
 # that runs over 10 s or a single allocation over 1 GB fails the run.
+# The input that found a fault is kept in $asan_dir/fuzz-findings.
 fuzz_log=$(mktemp)
+mkdir -p "$asan_dir/fuzz-findings"
 for target in "$asan_dir"/tests/fuzz/fuzz-*; do
     name=${target##*/fuzz-}
     corpus=$(mktemp -d)
     if ! "$target" -max_total_time=5 -timeout=10 -malloc_limit_mb=1024 -rss_limit_mb=4096 \
-        "$corpus" "tests/fuzz/seeds/$name" >"$fuzz_log" 2>&1; then
+        -artifact_prefix="$asan_dir/fuzz-findings/$name-" "$corpus" "tests/fuzz/seeds/$name" >"$fuzz_log" 2>&1; then
         tail -n 60 "$fuzz_log" >&2
-        echo "run-tests: the $name fuzz target found a fault" >&2
+        echo "run-tests: the $name fuzz target found a fault (input in $asan_dir/fuzz-findings)" >&2
         exit 1
     fi
     echo "fuzz $name: $(grep -o 'Done [0-9]* runs' "$fuzz_log" | tail -n 1)" >&2
