@@ -22,9 +22,11 @@ target_link_libraries(velmora_juce
         juce::juce_audio_formats
         juce::juce_audio_processors
         juce::juce_audio_utils
-        juce::juce_dsp
-    PUBLIC
-        juce::juce_recommended_config_flags)
+        juce::juce_dsp)
+
+# No juce_recommended_config_flags: all they add is -O3 for Release, after CMAKE_CXX_FLAGS_RELEASE,
+# which overrode the level a build asks for (the sanitizer builds' -O1). CMake's own Release
+# flags already hold -O3.
 
 # Settings shared by the library and every target that includes JUCE headers.
 target_compile_definitions(velmora_juce
@@ -46,7 +48,7 @@ target_compile_definitions(velmora_juce
 # not ours to fix, so they are not shown. Our code keeps its full warning set.
 target_compile_options(velmora_juce PRIVATE -w)
 if(VELMORA_SANITIZE_JUCE)
-    target_compile_options(velmora_juce PRIVATE ${VELMORA_SANITIZER_FLAGS})
+    target_compile_options(velmora_juce PRIVATE ${VELMORA_JUCE_SANITIZER_FLAGS})
 endif()
 
 # Re-export the module include paths and definitions without the module sources.

@@ -200,7 +200,7 @@ TEST (ArpeggiatorOrder, RandomModeIsRepeatableForASeedAndPlaysOnlyHeldNotes)
     {
         ArpRun run;
         run.seed = seed;
-        run.settings = arpSettings (Arpeggiator::random, sixteenthRate, 2);
+        run.settings = arpSettings (Arpeggiator::randomOrder, sixteenthRate, 2);
         run.length = 64 * sixteenth;
         return noteNumbers (onsOnly (run.run (chordC4())));
     };
@@ -466,7 +466,7 @@ TEST (ArpeggiatorTiming, StreamIsTheSameForEveryBlockSize)
     const std::vector<Case> cases{
         { "Up-Down, swing, odd tempo, host playing", arpSettings (Arpeggiator::upDown, 4, 3, 0.83f, 0.37f),
           133.0, true },
-        { "Random, host stopped", arpSettings (Arpeggiator::random, 5, 4, 1.0f, 0.6f), 171.3, false },
+        { "Random, host stopped", arpSettings (Arpeggiator::randomOrder, 5, 4, 1.0f, 0.6f), 171.3, false },
         { "Sequence Broken, host stopped", arpSettings (Arpeggiator::sequence, 3, 2, 0.9f, 1.0f, 5), 97.0,
           false },
         { "Chord 1/8T, host playing", arpSettings (Arpeggiator::chord, 2, 2, 1.0f, 0.2f), 400.0, true },

@@ -9,7 +9,7 @@ packages=(
     libasound2-dev libjack-jackd2-dev libfreetype-dev
     libgtest-dev libbenchmark-dev
     lilv-utils jalv jackd2 ardour python3 python3-numpy openssl ca-certificates
-    xvfb sordi
+    xvfb sordi clang libclang-rt-14-dev
 )
 
 missing=()

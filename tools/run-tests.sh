@@ -10,21 +10,58 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
-# The saved-state code, the XML reader and the assistant's reply handling read untrusted bytes (the
-# state also beside the audio thread): their tests run again under AddressSanitizer with
-# UndefinedBehaviorSanitizer (any finding fails the run), and the concurrency test under
-# ThreadSanitizer. These builds hold only those tests (and the tool they
-# run), at -O1; JUCE is instrumented only for ThreadSanitizer, which must see every access.
-sanitizer_build() { # folder, sanitizers, instrument JUCE (ON/OFF), extra compiler flags, test files
-    cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O1 -g1" \
-        -DVELMORA_SANITIZE="$2" -DVELMORA_SANITIZE_JUCE="$3" -DVELMORA_TEST_PATTERN="$5" \
-        -DVELMORA_BUILD_PLUGIN=OFF -DVELMORA_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS="$4" >/dev/null
-    cmake --build "$1" -j "$jobs" --target velmora-tests
+# The code that reads untrusted bytes (saved states, XML, MIDI, sample files, the assistant's
+# replies), much of it beside the audio thread: its tests run again under AddressSanitizer with UndefinedBehaviorSanitizer (any
+# finding fails the run), then the fuzz targets for a few seconds each; the concurrency test runs
+# under ThreadSanitizer. These builds hold only those tests (and the tool they run), at -O1.
+# JUCE is instrumented too: with AddressSanitizer alone in the first build (its file readers are
+# fuzzed; its own code is not free of undefined behaviour), fully for ThreadSanitizer, which must
+# see every access. Clang, when present, builds the first one so the fuzz targets use libFuzzer.
+sanitizer_build() { # folder, sanitizers, JUCE sanitizers ("" = JUCE plain), test patterns, flags, cmake args...
+    local folder=$1 sanitize=$2 juce=$3 patterns=$4 flags=$5
+    shift 5
+    cmake -S . -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O1 -g1" \
+        -DVELMORA_SANITIZE="$sanitize" -DVELMORA_SANITIZE_JUCE="$([ -n "$juce" ] && echo ON || echo OFF)" \
+        -DVELMORA_JUCE_SANITIZE="$juce" -DVELMORA_TEST_PATTERN="$patterns" \
+        -DVELMORA_BUILD_PLUGIN=OFF -DVELMORA_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS="$flags" "$@" >/dev/null
+    # The level asked for is the level built: nothing may append another -O after it.
+    if grep -q -- '-O[23s]\b' "$folder/compile_commands.json"; then
+        echo "run-tests: $folder compiles at an optimisation level other than -O1" >&2
+        exit 1
+    fi
+    cmake --build "$folder" -j "$jobs"
 }
 
-sanitizer_build build-asan address,undefined OFF -fno-sanitize-recover=undefined 'PluginState*;SafeXml*;Assistant*'
-ASAN_OPTIONS=abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    build-asan/tests/velmora-tests --gtest_filter='PluginState*:SafeXml*:Assistant*:AskFixture*'
+asan_dir=build-asan
+compilers=()
+if command -v clang++ >/dev/null && command -v clang >/dev/null; then
+    asan_dir=build-asan-clang
+    compilers=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
+fi
+sanitizer_build "$asan_dir" address,undefined address 'PluginState*;SafeXml*;MidiMalformed*;SampleFile*;Assistant*' \
+    -fno-sanitize-recover=undefined -DVELMORA_FUZZ=ON "${compilers[@]}"
+export ASAN_OPTIONS=abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1
+"$asan_dir"/tests/velmora-tests --gtest_filter='PluginState*:SafeXml*:MidiMalformed*:SampleFiles*:Assistant*:AskFixture*'
 
-sanitizer_build build-tsan thread ON "" 'PluginState*'
+# Each fuzz target starts from its seeds; the corpus it grows is thrown away. A crash, an input
+# that runs over 10 s or a single allocation over 1 GB fails the run.
+# The input that found a fault is kept in $asan_dir/fuzz-findings.
+fuzz_log=$(mktemp)
+mkdir -p "$asan_dir/fuzz-findings"
+for target in "$asan_dir"/tests/fuzz/fuzz-*; do
+    name=${target##*/fuzz-}
+    corpus=$(mktemp -d)
+    if ! "$target" -max_total_time=5 -timeout=10 -malloc_limit_mb=1024 -rss_limit_mb=4096 \
+        -artifact_prefix="$asan_dir/fuzz-findings/$name-" "$corpus" "tests/fuzz/seeds/$name" >"$fuzz_log" 2>&1; then
+        tail -n 60 "$fuzz_log" >&2
+        echo "run-tests: the $name fuzz target found a fault (input in $asan_dir/fuzz-findings)" >&2
+        exit 1
+    fi
+    echo "fuzz $name: $(grep -o 'Done [0-9]* runs' "$fuzz_log" | tail -n 1)" >&2
+    rm -rf "$corpus"
+done
+rm -f "$fuzz_log"
+unset ASAN_OPTIONS UBSAN_OPTIONS
+
+sanitizer_build build-tsan thread thread 'PluginState*' ""
 TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/velmora-tests --gtest_filter='*Concurrency*'

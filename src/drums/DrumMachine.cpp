@@ -1,6 +1,9 @@
 #include "drums/DrumMachine.h"
 
+#include "drums/SampleFile.h"
+
 #include "plugin/UserFolder.h"
+#include "synth/MidiEvents.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,9 +28,6 @@ constexpr int firstPadNote = 36;
 // In samples: far above the rounding of a beat position, far below one sample.
 constexpr double offsetTolerance = 1.0e-6;
 
-// A decoder reporting a rate outside this range is reading a damaged header; refusing it keeps
-// the 20-second buffer from turning into an absurd allocation.
-constexpr double maxFileSampleRate = 768000.0;
 
 juce::ParameterID pid (const juce::String& id)
 {
@@ -72,6 +72,19 @@ juce::String padId (int pad, const char* suffix)
 float load (const std::atomic<float>* p, float fallback = 0.0f)
 {
     return p != nullptr ? p->load (std::memory_order_relaxed) : fallback;
+}
+
+/** A float file may hold NaN or infinity; played or summed, either would silence or wreck the
+    whole output, so they become silence. */
+void replaceNonFinite (juce::AudioBuffer<float>& buffer)
+{
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+    {
+        auto* data = buffer.getWritePointer (c);
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            if (! std::isfinite (data[i]))
+                data[i] = 0.0f;
+    }
 }
 
 /** "01 - Kick" is shown as "Kick": kit folders prefix copied files with their pad number. */
@@ -166,12 +179,15 @@ void DrumMachine::processPadTriggers()
 
 void DrumMachine::routeMidi (const juce::MidiBuffer& in, juce::MidiBuffer& out)
 {
-    out.clear();
+    midievents::Writer writer (out);
     const auto mode = (int) load (drumMidiMode);
     const bool allNotes = mode == 2;
 
     for (const auto metadata : in)
     {
+        if (! midievents::isWellFormed (metadata))
+            continue;
+
         if (mode != 0 && metadata.numBytes >= 3)
         {
             const auto status = metadata.data[0] & 0xf0;
@@ -193,7 +209,7 @@ void DrumMachine::routeMidi (const juce::MidiBuffer& in, juce::MidiBuffer& out)
                 continue;
         }
 
-        out.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
+        writer.add (metadata, metadata.samplePosition);
     }
 }
 
@@ -388,7 +404,7 @@ void DrumMachine::renderVoices (juce::AudioBuffer<float>& bus, int numSamples)
         const float* inR = buffer.getNumChannels() > 1 ? buffer.getReadPointer (1) : inL;
 
         // The last 30 % of a decay-shortened sound fades out linearly.
-        const double end = v.end;
+        const auto end = (double) v.end;
         const double fadeStart = 0.7 * end;
         const bool shortened = end < (double) (length - 1);
         bool stopped = false;
@@ -458,14 +474,12 @@ std::shared_ptr<DrumMachine::Sample> DrumMachine::readSample (const juce::File& 
     if (! userfolder::isPlainFile (file))
         return {};
 
-    std::unique_ptr<juce::AudioFormatReader> reader (formatManager.createReaderFor (file));
-    if (reader == nullptr)
+    juce::String error;
+    const auto reader = samplefile::openReader (formatManager, file, error);
+    if (reader == nullptr || reader->lengthInSamples <= 0)
         return {};
 
     const auto fileRate = reader->sampleRate;
-    if (! (fileRate > 0.0 && fileRate <= maxFileSampleRate) || reader->numChannels == 0 ||
-        reader->lengthInSamples <= 0)
-        return {};
 
     const auto length =
         (int) std::min (reader->lengthInSamples, (juce::int64) std::floor (maxSampleSeconds * fileRate));
@@ -475,6 +489,7 @@ std::shared_ptr<DrumMachine::Sample> DrumMachine::readSample (const juce::File& 
     sample->buffer.setSize (channels, length);
     if (! reader->read (&sample->buffer, 0, length, 0, true, channels > 1))
         return {};
+    replaceNonFinite (sample->buffer);
 
     sample->sampleRate = fileRate;
     sample->name = displayNameFor (file);

@@ -13,7 +13,7 @@ void MonoLegato::reset()
     soundingNote = -1;
 }
 
-void MonoLegato::handle (const juce::MidiMessage& msg, int position, juce::MidiBuffer& out)
+void MonoLegato::handle (const juce::MidiMessage& msg, int position, midievents::Writer& out)
 {
     if (msg.isNoteOn())
     {
@@ -23,13 +23,13 @@ void MonoLegato::handle (const juce::MidiMessage& msg, int position, juce::MidiB
 
         if (soundingNote < 0)
         {
-            out.addEvent (msg, position);
+            out.add (msg, position);
             soundingNote = note;
             soundingChannel = msg.getChannel();
         }
         else
         {
-            out.addEvent (juce::MidiMessage::controllerEvent (soundingChannel, glideController, note),
+            out.add (juce::MidiMessage::controllerEvent (soundingChannel, glideController, note),
                           position);
         }
         return;
@@ -44,13 +44,13 @@ void MonoLegato::handle (const juce::MidiMessage& msg, int position, juce::MidiB
         if (held.empty())
         {
             if (soundingNote >= 0)
-                out.addEvent (juce::MidiMessage::noteOff (soundingChannel, soundingNote, (juce::uint8) 0),
+                out.add (juce::MidiMessage::noteOff (soundingChannel, soundingNote, (juce::uint8) 0),
                               position);
             soundingNote = -1;
         }
         else if (wasLast)
         {
-            out.addEvent (juce::MidiMessage::controllerEvent (soundingChannel, glideController, held.back()),
+            out.add (juce::MidiMessage::controllerEvent (soundingChannel, glideController, held.back()),
                           position);
         }
         return;
@@ -62,5 +62,5 @@ void MonoLegato::handle (const juce::MidiMessage& msg, int position, juce::MidiB
         soundingNote = -1;
     }
 
-    out.addEvent (msg, position);
+    out.add (msg, position);
 }

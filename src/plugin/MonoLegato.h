@@ -1,5 +1,7 @@
 #pragma once
 
+#include "synth/MidiEvents.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <vector>
@@ -16,12 +18,13 @@ public:
     void prepare (int maxHeldNotes = 128);
     void reset();
 
-    /** Filters in into out (cleared first). When mono is off, events pass unchanged. When the
-        switch changes, releaseAll is called before any event is examined. */
+    /** Filters in into out (cleared first). When mono is off, events pass unchanged; malformed
+        ones (data bytes of 128 or more) are dropped either way. When the switch changes,
+        releaseAll is called before any event is examined. */
     template <typename ReleaseAll>
     void process (const juce::MidiBuffer& in, juce::MidiBuffer& out, bool monoOn, ReleaseAll&& releaseAll)
     {
-        out.clear();
+        midievents::Writer writer (out);
         if (monoOn != active)
         {
             releaseAll();
@@ -32,18 +35,21 @@ public:
 
         for (const auto metadata : in)
         {
+            if (! midievents::isWellFormed (metadata))
+                continue;
+
             // Long messages (SysEx) pass as raw bytes: a MidiMessage for them would allocate.
             if (! active || metadata.numBytes > 3)
-                out.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
+                writer.add (metadata, metadata.samplePosition);
             else
-                handle (metadata.getMessage(), metadata.samplePosition, out);
+                handle (metadata.getMessage(), metadata.samplePosition, writer);
         }
     }
 
     int getSoundingNote() const noexcept { return soundingNote; }
 
 private:
-    void handle (const juce::MidiMessage& msg, int position, juce::MidiBuffer& out);
+    void handle (const juce::MidiMessage& msg, int position, midievents::Writer& out);
 
     std::vector<int> held;
     int soundingNote = -1;

@@ -15,7 +15,7 @@ int roundEven (double v)
 
 juce::String floatToText (float value, const juce::String& unit, bool bipolar)
 {
-    const double v = value;
+    const auto v = (double) value;
 
     if (unit == "Hz")
     {

@@ -2,6 +2,7 @@
 
 #include "presets/PluginState.h"
 #include "presets/UserPresets.h"
+#include "synth/MidiEvents.h"
 #include "synth/SynthSound.h"
 #include "synth/SynthVoice.h"
 #include "ui/VelmoraEditor.h"
@@ -202,9 +203,14 @@ void VelmoraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     // 1. Clear the output.
     buffer.clear();
 
-    // 2. Host MIDI plus the on-screen keyboard, into our own reserved buffer.
-    midiIn.clear();
-    midiIn.addEvents (midi, 0, n, 0);
+    // 2. Host MIDI plus the on-screen keyboard, into our own reserved buffer. Events outside the
+    // block and malformed ones (data bytes of 128 or more) go no further.
+    {
+        midievents::Writer writer (midiIn);
+        for (const auto metadata : midi)
+            if (metadata.samplePosition >= 0 && metadata.samplePosition < n && midievents::isWellFormed (metadata))
+                writer.add (metadata, metadata.samplePosition);
+    }
     keyboardState.processNextMidiBuffer (midiIn, 0, n, true);
 
     // 3. Tempo and beat position.

@@ -82,12 +82,12 @@ void Arpeggiator::setPassedThrough (int channel, int note, bool on) noexcept
 void Arpeggiator::process (const juce::MidiBuffer& in, juce::MidiBuffer& out, int numSamples,
                            const Settings& settings, double bpm, std::optional<double> hostBeat)
 {
-    out.clear();
+    Writer writer (out);
     const int n = std::max (0, numSamples);
 
     if (settings.mode <= off)
     {
-        processOff (in, out);
+        processOff (in, writer);
         return;
     }
 
@@ -111,45 +111,51 @@ void Arpeggiator::process (const juce::MidiBuffer& in, juce::MidiBuffer& out, in
     int segmentStart = 0;
     for (const auto metadata : in)
     {
+        if (! midievents::isWellFormed (metadata))
+            continue;
+
         const int position =
             juce::jlimit (segmentStart, std::max (segmentStart, n - 1), metadata.samplePosition);
         if (position > segmentStart)
         {
-            fireSteps (out, segmentStart, position, start, ctx);
+            fireSteps (writer, segmentStart, position, start, ctx);
             segmentStart = position;
         }
 
         // Long messages (SysEx) pass untouched; building a MidiMessage for them would allocate.
         if (metadata.numBytes > 3)
-            out.addEvent (metadata.data, metadata.numBytes, position);
+            writer.add (metadata, position);
         else
-            handleEvent (metadata.getMessage(), metadata.samplePosition, position, out, start, hostPlaying,
+            handleEvent (metadata.getMessage(), metadata.samplePosition, position, writer, start, hostPlaying,
                          b);
     }
-    fireSteps (out, segmentStart, n, start, ctx);
+    fireSteps (writer, segmentStart, n, start, ctx);
 
-    sendOffsDueBefore (out, n);
+    sendOffsDueBefore (writer, n);
     for (auto& p : pending)
         p.samplesRemaining -= n;
 
     freeRunBeat = start + n * b;
 }
 
-void Arpeggiator::processOff (const juce::MidiBuffer& in, juce::MidiBuffer& out)
+void Arpeggiator::processOff (const juce::MidiBuffer& in, Writer& out)
 {
     if (! held.empty() || ! pending.empty())
     {
         for (const auto& p : pending)
-            out.addEvent (arpNoteOff (p.note), 0);
+            out.add (arpNoteOff (p.note), 0);
         held.clear();
         pending.clear();
     }
 
     for (const auto metadata : in)
     {
+        if (! midievents::isWellFormed (metadata))
+            continue;
+
         if (metadata.numBytes > 3) // SysEx: passed on without building a message, which would allocate
         {
-            out.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
+            out.add (metadata, metadata.samplePosition);
             continue;
         }
 
@@ -162,12 +168,12 @@ void Arpeggiator::processOff (const juce::MidiBuffer& in, juce::MidiBuffer& out)
             for (int note = 0; note < 128; ++note)
                 setPassedThrough (msg.getChannel(), note, false);
 
-        out.addEvent (msg, metadata.samplePosition);
+        out.add (msg, metadata.samplePosition);
     }
 }
 
 void Arpeggiator::handleEvent (const juce::MidiMessage& msg, int position, int clampedPosition,
-                               juce::MidiBuffer& out, double& start, bool hostPlaying, double beatsPerSample)
+                               Writer& out, double& start, bool hostPlaying, double beatsPerSample)
 {
     if (msg.isNoteOn())
     {
@@ -200,7 +206,7 @@ void Arpeggiator::handleEvent (const juce::MidiMessage& msg, int position, int c
         if (passedThrough (msg.getChannel(), note))
         {
             setPassedThrough (msg.getChannel(), note, false);
-            out.addEvent (msg, position);
+            out.add (msg, position);
         }
         return;
     }
@@ -212,10 +218,10 @@ void Arpeggiator::handleEvent (const juce::MidiMessage& msg, int position, int c
             setPassedThrough (msg.getChannel(), note, false);
     }
 
-    out.addEvent (msg, position);
+    out.add (msg, position);
 }
 
-void Arpeggiator::fireSteps (juce::MidiBuffer& out, int from, int to, double start, const StepContext& ctx)
+void Arpeggiator::fireSteps (Writer& out, int from, int to, double start, const StepContext& ctx)
 {
     const double b = ctx.beatsPerSample;
     if (held.empty() || to <= from || ! (b > 0.0) || ! std::isfinite (b) || ! (std::abs (start) < maxBeat))
@@ -242,7 +248,7 @@ void Arpeggiator::buildExpanded (int octaves)
             expanded.push_back ({ h.note + 12 * o, h.velocity });
 }
 
-void Arpeggiator::fireStep (juce::MidiBuffer& out, int position, const StepContext& ctx)
+void Arpeggiator::fireStep (Writer& out, int position, const StepContext& ctx)
 {
     // Note-offs due before this step can no longer be re-triggered: send them now, which keeps
     // the pending list to at most one entry per note number.
@@ -256,7 +262,7 @@ void Arpeggiator::fireStep (juce::MidiBuffer& out, int position, const StepConte
     case up:
     case down:
     case upDown:
-    case random:
+    case randomOrder:
     {
         buildExpanded (ctx.octaves);
         const auto N = (std::int64_t) expanded.size();
@@ -305,7 +311,7 @@ void Arpeggiator::fireStep (juce::MidiBuffer& out, int position, const StepConte
     }
 }
 
-void Arpeggiator::noteOn (juce::MidiBuffer& out, int note, float velocity, int position, int length)
+void Arpeggiator::noteOn (Writer& out, int note, float velocity, int position, int length)
 {
     if (note < 0 || note > 127)
         return;
@@ -315,7 +321,7 @@ void Arpeggiator::noteOn (juce::MidiBuffer& out, int note, float velocity, int p
     {
         if (it->note == note && it->samplesRemaining >= position)
         {
-            out.addEvent (arpNoteOff (note), position);
+            out.add (arpNoteOff (note), position);
             it = pending.erase (it);
         }
         else
@@ -324,17 +330,17 @@ void Arpeggiator::noteOn (juce::MidiBuffer& out, int note, float velocity, int p
         }
     }
 
-    out.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) midiVelocity (velocity)), position);
+    out.add (juce::MidiMessage::noteOn (1, note, (juce::uint8) midiVelocity (velocity)), position);
     pending.push_back ({ note, position + std::max (1, length) });
 }
 
-void Arpeggiator::sendOffsDueBefore (juce::MidiBuffer& out, int position)
+void Arpeggiator::sendOffsDueBefore (Writer& out, int position)
 {
     auto keep = pending.begin();
     for (auto& p : pending)
     {
         if (p.samplesRemaining < position)
-            out.addEvent (arpNoteOff (p.note), p.samplesRemaining);
+            out.add (arpNoteOff (p.note), p.samplesRemaining);
         else
             *keep++ = p;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "synth/MidiEvents.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
@@ -45,7 +47,7 @@ public:
         up,
         down,
         upDown,
-        random,
+        randomOrder,
         chord,
         sequence
     };
@@ -77,10 +79,6 @@ public:
     void process (const juce::MidiBuffer& in, juce::MidiBuffer& out, int numSamples, const Settings& settings,
                   double bpm, std::optional<double> hostBeat);
 
-    /** Emits one arpeggiator note at position with a length in samples; its note-off is sent by
-        process when due, in this block or a later one. Must be called while a block is processed. */
-    void noteOn (juce::MidiBuffer& out, int note, float velocity, int position, int length);
-
     int getNumHeldNotes() const noexcept { return (int) held.size(); }
     int getNumPendingOffs() const noexcept { return (int) pending.size(); }
 
@@ -95,13 +93,19 @@ private:
         int octaves;
     };
 
-    void processOff (const juce::MidiBuffer& in, juce::MidiBuffer& out);
-    void handleEvent (const juce::MidiMessage& msg, int position, int clampedPosition, juce::MidiBuffer& out,
+    using Writer = midievents::Writer;
+
+    void processOff (const juce::MidiBuffer& in, Writer& out);
+    void handleEvent (const juce::MidiMessage& msg, int position, int clampedPosition, Writer& out,
                       double& start, bool hostPlaying, double beatsPerSample);
-    void fireSteps (juce::MidiBuffer& out, int from, int to, double start, const StepContext& ctx);
-    void fireStep (juce::MidiBuffer& out, int position, const StepContext& ctx);
+    void fireSteps (Writer& out, int from, int to, double start, const StepContext& ctx);
+    void fireStep (Writer& out, int position, const StepContext& ctx);
     void buildExpanded (int octaves);
-    void sendOffsDueBefore (juce::MidiBuffer& out, int position);
+    void sendOffsDueBefore (Writer& out, int position);
+
+    /** Emits one arpeggiator note at position with a length in samples; its note-off is sent by
+        process when due, in this block or a later one. */
+    void noteOn (Writer& out, int note, float velocity, int position, int length);
 
     bool passedThrough (int channel, int note) const noexcept;
     void setPassedThrough (int channel, int note, bool on) noexcept;

@@ -1,19 +1,82 @@
 #include "MidiSource.h"
 
+#include "FileAccess.h"
 #include "RenderOptions.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace
+{
+/** Larger MIDI files are not songs; the cap bounds reading and merging (about 700 000 events,
+    some 110 MB while they are merged). */
+constexpr size_t maxMidiFileBytes = 2 * 1024 * 1024;
+
+/** Adds every channel event of every track to `source` in time order (track order within a
+    time), in one pass per event. A note-on of a key that is already down on its channel first
+    gets a note-off at the same time, as the framework's note pairing would insert. */
+void mergeTracks (const juce::MidiFile& midi, int ticksPerQuarter, MidiSource& source)
+{
+    struct Entry
+    {
+        double time;
+        const juce::MidiMessage* message;
+    };
+
+    std::vector<Entry> entries;
+    for (int t = 0; t < midi.getNumTracks(); ++t)
+        for (const auto* e : *midi.getTrack (t))
+            if (! e->message.isMetaEvent() && ! e->message.isSysEx())
+                entries.push_back ({ e->message.getTimeStamp() / ticksPerQuarter, &e->message });
+
+    // Each track is already in time order, so this is a merge; stable keeps track order.
+    std::stable_sort (entries.begin(), entries.end(),
+                      [] (const Entry& a, const Entry& b) { return a.time < b.time; });
+
+    std::array<std::array<bool, 128>, 16> down{};
+    for (const auto& entry : entries)
+    {
+        auto copy = *entry.message;
+        copy.setTimeStamp (entry.time);
+
+        if (copy.isNoteOnOrOff() && copy.getNoteNumber() < 128)
+        {
+            auto& key = down[(size_t) copy.getChannel() - 1][(size_t) copy.getNoteNumber()];
+            if (copy.isNoteOn())
+            {
+                if (key)
+                {
+                    source.events.addEvent (
+                        juce::MidiMessage::noteOff (copy.getChannel(), copy.getNoteNumber()).withTimeStamp (entry.time));
+                }
+                key = true;
+            }
+            else
+            {
+                key = false;
+            }
+        }
+
+        source.events.addEvent (copy); // appended: the sequence searches from its end
+        source.lengthBeats = std::max (source.lengthBeats, entry.time);
+    }
+}
+} // namespace
 
 MidiSource loadMidiFile (const juce::File& file)
 {
-    if (! file.existsAsFile())
-        throw RenderError ("MIDI file not found: " + file.getFullPathName().toStdString());
+    return parseMidiFile (readInputFile (file, "--midi", maxMidiFileBytes), file);
+}
 
-    juce::FileInputStream in (file);
-    if (! in.openedOk())
-        throw RenderError ("cannot read MIDI file: " + file.getFullPathName().toStdString());
+MidiSource parseMidiFile (const juce::MemoryBlock& data, const juce::File& file)
+{
+    juce::MemoryInputStream in (data, false);
 
     juce::MidiFile midi;
     int fileType = -1;
-    if (! midi.readFrom (in, true, &fileType) || midi.getNumTracks() == 0)
+    // Note-offs are paired in mergeTracks: the framework's pairing is quadratic in a track's events.
+    if (! midi.readFrom (in, false, &fileType) || midi.getNumTracks() == 0)
         throw RenderError ("not a readable Standard MIDI File: " + file.getFullPathName().toStdString());
     if (fileType != 0 && fileType != 1)
         throw RenderError ("only MIDI file types 0 and 1 are supported: " +
@@ -38,22 +101,7 @@ MidiSource loadMidiFile (const juce::File& file)
         }
     }
 
-    for (int t = 0; t < midi.getNumTracks(); ++t)
-    {
-        for (const auto* e : *midi.getTrack (t))
-        {
-            const auto& m = e->message;
-            if (m.isMetaEvent() || m.isSysEx())
-                continue;
-            auto copy = m;
-            copy.setTimeStamp (m.getTimeStamp() / ticksPerQuarter);
-            source.events.addEvent (copy);
-            source.lengthBeats = std::max (source.lengthBeats, copy.getTimeStamp());
-        }
-    }
-
-    source.events.sort();
-    source.events.updateMatchedPairs();
+    mergeTracks (midi, ticksPerQuarter, source);
     return source;
 }
 

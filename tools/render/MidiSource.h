@@ -15,5 +15,8 @@ struct MidiSource
 /** Reads a Standard MIDI File (type 0 or 1), merging its tracks. Throws RenderError. */
 MidiSource loadMidiFile (const juce::File& file);
 
+/** The same for a file's bytes already read; `file` only names it in messages. */
+MidiSource parseMidiFile (const juce::MemoryBlock& data, const juce::File& file);
+
 /** A short built-in phrase: bass notes, chords and a melody over four bars. */
 MidiSource demoPhrase();

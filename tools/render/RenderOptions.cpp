@@ -111,7 +111,7 @@ RenderOptions parseRenderOptions (const juce::StringArray& args)
         else if (arg == "--seconds")
         {
             const double s = parseNumber (value(), "--seconds");
-            if (s <= 0.0 || s > 3600.0)
+            if (s <= 0.0 || s > maxRenderSeconds)
                 throw RenderError ("--seconds must be above 0 and at most 3600");
             o.seconds = s;
         }

@@ -15,6 +15,9 @@ struct RenderError : std::runtime_error
     using std::runtime_error::runtime_error;
 };
 
+/** The longest render, whether asked for with --seconds or taken from the MIDI file. */
+constexpr double maxRenderSeconds = 3600.0;
+
 struct RenderOptions
 {
     // Input and output

@@ -1,6 +1,9 @@
 #include "Renderer.h"
 
+#include "FileAccess.h"
 #include "RenderOptions.h"
+
+#include "synth/MidiEvents.h"
 
 #include <cstdio>
 #include <unistd.h>
@@ -46,10 +49,10 @@ void drawProgress (double fraction)
 }
 } // namespace
 
-juce::AudioBuffer<float> renderAudio (juce::AudioProcessor& processor, const MidiSource& midi,
-                                      const RenderSettings& s)
+void renderAudio (juce::AudioProcessor& processor, const MidiSource& midi, const RenderSettings& s,
+                  const std::function<void (const juce::AudioBuffer<float>&, int)>& sink)
 {
-    const auto totalSamples = (int) std::ceil (s.seconds * s.sampleRate);
+    const auto totalSamples = (juce::int64) std::ceil (s.seconds * s.sampleRate);
 
     auto layout = processor.getBusesLayout();
     layout.outputBuses.getReference (0) =
@@ -62,8 +65,6 @@ juce::AudioBuffer<float> renderAudio (juce::AudioProcessor& processor, const Mid
     processor.setPlayHead (&playHead);
     processor.prepareToPlay (s.sampleRate, s.blockSize);
 
-    juce::AudioBuffer<float> output (s.channels, std::max (1, totalSamples));
-    output.clear();
     juce::AudioBuffer<float> block (s.channels, s.blockSize);
     juce::MidiBuffer midiBlock;
 
@@ -72,33 +73,33 @@ juce::AudioBuffer<float> renderAudio (juce::AudioProcessor& processor, const Mid
     const int numEvents = midi.events.getNumEvents();
     int lastProgress = -1;
 
-    for (int start = 0; start < totalSamples; start += s.blockSize)
+    for (juce::int64 start = 0; start < totalSamples; start += s.blockSize)
     {
-        const int n = std::min (s.blockSize, totalSamples - start);
+        const int n = (int) std::min ((juce::int64) s.blockSize, totalSamples - start);
         block.setSize (s.channels, n, false, false, true);
-        midiBlock.clear();
 
-        while (nextEvent < numEvents)
         {
-            const auto& msg = midi.events.getEventPointer (nextEvent)->message;
-            const auto samplePos = (juce::int64) std::llround (msg.getTimeStamp() * samplesPerBeat);
-            if (samplePos >= start + n)
-                break;
-            midiBlock.addEvent (msg, (int) std::max<juce::int64> (0, samplePos - start));
-            ++nextEvent;
+            midievents::Writer writer (midiBlock);
+            while (nextEvent < numEvents)
+            {
+                const auto& msg = midi.events.getEventPointer (nextEvent)->message;
+                const auto samplePos = (juce::int64) std::llround (msg.getTimeStamp() * samplesPerBeat);
+                if (samplePos >= start + n)
+                    break;
+                writer.add (msg, (int) std::max<juce::int64> (0, samplePos - start));
+                ++nextEvent;
+            }
         }
 
         playHead.setSamplePosition (start);
         processor.processBlock (block, midiBlock);
-
-        for (int c = 0; c < s.channels; ++c)
-            output.copyFrom (c, start, block, c, 0, n);
+        sink (block, n);
 
         if (s.progress)
         {
-            const int percent = (int) (100.0 * (start + n) / totalSamples);
+            const int percent = (int) (100.0 * (double) (start + n) / (double) totalSamples);
             if (percent != lastProgress)
-                drawProgress ((double) (start + n) / totalSamples);
+                drawProgress ((double) (start + n) / (double) totalSamples);
             lastProgress = percent;
         }
     }
@@ -108,37 +109,41 @@ juce::AudioBuffer<float> renderAudio (juce::AudioProcessor& processor, const Mid
 
     processor.releaseResources();
     processor.setPlayHead (nullptr);
-    return output;
 }
 
-void writeWav (const juce::AudioBuffer<float>& audio, double sampleRate, const juce::File& target)
+WavOutput::WavOutput (const juce::File& targetFile, double sampleRate, int channels) : target (targetFile)
 {
-    if (target.isDirectory())
-        throw RenderError ("output is a folder: " + target.getFullPathName().toStdString());
+    checkOutputTarget (target, "--out");
 
-    const auto folder = target.getParentDirectory();
-    if (! folder.isDirectory())
-        throw RenderError ("output folder does not exist: " + folder.getFullPathName().toStdString());
+    temp = std::make_unique<juce::TemporaryFile> (target, juce::TemporaryFile::useHiddenFile);
+    auto stream = temp->getFile().createOutputStream();
+    if (stream == nullptr)
+        throw RenderError ("cannot write output file: " + target.getFullPathName().toStdString());
 
-    juce::TemporaryFile temp (target, juce::TemporaryFile::useHiddenFile);
-    {
-        auto stream = temp.getFile().createOutputStream();
-        if (stream == nullptr)
-            throw RenderError ("cannot write output file: " + target.getFullPathName().toStdString());
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::OutputStream> out (stream.release());
+    writer.reset (wav.createWriterFor (out.get(), sampleRate, (unsigned int) channels, 32, {}, 0));
+    if (writer == nullptr)
+        throw RenderError ("cannot encode WAV for " + target.getFullPathName().toStdString());
+    out.release(); // the writer owns the stream now
+}
 
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::OutputStream> out (stream.release());
-        auto* writer =
-            wav.createWriterFor (out.get(), sampleRate, (unsigned int) audio.getNumChannels(), 32, {}, 0);
-        if (writer == nullptr)
-            throw RenderError ("cannot encode WAV for " + target.getFullPathName().toStdString());
-        out.release(); // the writer owns the stream now
-        std::unique_ptr<juce::AudioFormatWriter> owned (writer);
+WavOutput::~WavOutput() = default; // without commit, the temporary file is deleted
 
-        if (! owned->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()) || ! owned->flush())
-            throw RenderError ("writing failed (disk full?): " + target.getFullPathName().toStdString());
-    }
+void WavOutput::write (const juce::AudioBuffer<float>& audio, int numSamples)
+{
+    if (! writer->writeFromAudioSampleBuffer (audio, 0, numSamples))
+        throw RenderError ("writing failed (disk full?): " + target.getFullPathName().toStdString());
+}
 
-    if (! temp.overwriteTargetFileWithTemporary())
+void WavOutput::commit()
+{
+    const bool flushed = writer->flush();
+    writer.reset(); // finishes the header and closes the file
+    if (! flushed)
+        throw RenderError ("writing failed (disk full?): " + target.getFullPathName().toStdString());
+
+    checkOutputTarget (target, "--out");
+    if (! temp->overwriteTargetFileWithTemporary())
         throw RenderError ("cannot write output file: " + target.getFullPathName().toStdString());
 }

@@ -2,6 +2,7 @@
 
 #include "RenderOptions.h"
 
+class DrumMachine;
 class VelmoraProcessor;
 
 // Each step throws RenderError with a clear message when its input is bad.
@@ -13,15 +14,21 @@ void applyParameterSets (VelmoraProcessor&, const RenderOptions&);
 void applyStateOptions (VelmoraProcessor&, const RenderOptions&);
 void saveStateOptions (VelmoraProcessor&, const RenderOptions&);
 
-/** --preset; --list-presets; --save-preset with --category. */
+/** --preset; --list-presets; --save-preset with --category (checked before rendering). */
 void applyPresetOptions (VelmoraProcessor&, const RenderOptions&);
 void listPresets (VelmoraProcessor&);
+void checkPresetSave (const RenderOptions&);
 void savePresetOptions (VelmoraProcessor&, const RenderOptions&);
 
 /** --kit and --load-kit (whole kits), then --groove, --sample, --drum-mode, --drums-play;
-    --save-kit after rendering. */
+    --save-kit after rendering (checked before). */
 void applyKitOptions (VelmoraProcessor&, const RenderOptions&);
 void applyDrumOptions (VelmoraProcessor&, const RenderOptions&);
+void checkKitSave (VelmoraProcessor&, const RenderOptions&);
+
+/** Replaces the drum pattern with a groove in text form (UTF-8, see --help); `file` names it in
+    messages. */
+void applyGrooveText (DrumMachine&, const juce::MemoryBlock& text, const juce::File& file);
 void saveKitOptions (VelmoraProcessor&, const RenderOptions&);
 
 /** --store-api-key reads a key from standard input into the owner-only settings file. */

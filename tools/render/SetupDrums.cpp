@@ -1,11 +1,15 @@
 // Drum setup from the command line: whole kits, then the groove, pad samples, key routing and
 // the play switch.
+#include "FileAccess.h"
 #include "Setup.h"
 
 #include "plugin/PluginProcessor.h"
 
 namespace
 {
+/** A groove is 16 rows of at most 128 steps; this leaves room for comments and spacing. */
+constexpr size_t maxGrooveFileBytes = 1024 * 1024;
+
 [[noreturn]] void grooveError (const juce::File& file, int lineNumber, const juce::String& line,
                                const juce::String& problem)
 {
@@ -33,18 +37,28 @@ std::uint16_t cellForToken (juce::juce_wchar token)
     }
 }
 
+} // namespace
+
 /** Reads a groove in the assistant's text notation, one row per pad:
         1 Kick: x.......x....... | x.......x.......
     "." no hit, "x" velocity 100, "X" velocity 120, "2".."4" a roll at velocity 100; spaces and "|"
     only separate bars. Each row holds 16 to 128 steps in whole bars; the longest row sets the bars.
     Blank lines and lines starting with "#" are skipped. Replaces the whole pattern. */
-void applyGroove (DrumMachine& drums, const juce::File& file)
+void applyGrooveText (DrumMachine& drums, const juce::MemoryBlock& bytes, const juce::File& file)
 {
-    if (! file.existsAsFile())
-        throw RenderError ("--groove: cannot read " + file.getFullPathName().toStdString());
+    // The framework's strings walk off the end of malformed UTF-8, so it is refused first.
+    auto* start = static_cast<const char*> (bytes.getData());
+    auto size = (int) bytes.getSize();
+    if (size >= 3 && juce::CharPointer_UTF8::isByteOrderMark (start))
+    {
+        start += 3;
+        size -= 3;
+    }
+    if (! juce::CharPointer_UTF8::isValidString (start, size))
+        throw RenderError ("--groove: " + file.getFileName().toStdString() + " is not UTF-8 text");
 
     juce::StringArray lines;
-    lines.addLines (file.loadFileAsString());
+    lines.addLines (juce::String::fromUTF8 (start, size));
 
     std::array<std::array<std::uint16_t, DrumMachine::maxSteps>, DrumMachine::numPads> cells{};
     std::array<bool, DrumMachine::numPads> seen{};
@@ -100,6 +114,13 @@ void applyGroove (DrumMachine& drums, const juce::File& file)
         for (int s = 0; s < DrumMachine::maxSteps; ++s)
             drums.pattern[(size_t) DrumMachine::cellIndex (t, s)].store (cells[(size_t) t][(size_t) s]);
     drums.setBars (bars); // also bumps the revision
+}
+
+namespace
+{
+void applyGroove (DrumMachine& drums, const juce::File& file)
+{
+    applyGrooveText (drums, readInputFile (file, "--groove", maxGrooveFileBytes), file);
 }
 
 void setChoice (VelmoraProcessor& processor, const juce::String& id, int index)

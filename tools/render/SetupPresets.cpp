@@ -94,11 +94,15 @@ void listPresets (VelmoraProcessor& processor)
         std::printf ("%s\n", processor.getProgramName (i).toRawUTF8());
 }
 
-void savePresetOptions (VelmoraProcessor& processor, const RenderOptions& options)
+namespace
 {
-    if (options.savePresetName.isEmpty())
-        return;
+struct PresetSave
+{
+    juce::String name, category;
+};
 
+PresetSave presetSaveFor (const RenderOptions& options)
+{
     const auto name = options.savePresetName.trim();
     if (name.isEmpty())
         throw RenderError ("--save-preset needs a name that is not blank");
@@ -109,8 +113,22 @@ void savePresetOptions (VelmoraProcessor& processor, const RenderOptions& option
     if (categoryIndex < 0)
         throw RenderError ("unknown category '" + options.savePresetCategory.toStdString() +
                            "' (use one of " + categories.joinIntoString (", ").toStdString() + ")");
-    const auto category = categories[categoryIndex];
+    return { name, categories[categoryIndex] };
+}
+} // namespace
 
+void checkPresetSave (const RenderOptions& options)
+{
+    if (options.savePresetName.isNotEmpty())
+        presetSaveFor (options);
+}
+
+void savePresetOptions (VelmoraProcessor& processor, const RenderOptions& options)
+{
+    if (options.savePresetName.isEmpty())
+        return;
+
+    const auto [name, category] = presetSaveFor (options);
     const auto file = userpresets::fileFor (userfolder::presets(), category, name);
     if (! processor.saveCurrentAsPreset (name, category))
         throw RenderError ("could not write the preset file " + file.getFullPathName().toStdString());

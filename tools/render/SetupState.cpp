@@ -1,41 +1,30 @@
 // --state: a saved plug-in state loaded first, as a host restores a project; --save-state: the
 // instance's state written after rendering.
+#include "FileAccess.h"
 #include "Setup.h"
 
 #include "plugin/PluginProcessor.h"
 #include "presets/PluginState.h"
 
-#include <limits>
 
 namespace
 {
-/** A target that can never be written is refused before rendering, so no WAV is left behind. */
-void checkSaveTarget (const juce::File& target)
-{
-    const auto path = target.getFullPathName().toStdString();
-    if (target.isDirectory())
-        throw RenderError ("--save-state: " + path + " is a folder");
-    if (! target.getParentDirectory().isDirectory())
-        throw RenderError ("--save-state: the folder of " + path + " does not exist");
-}
+/** Saved states are a few hundred kilobytes; anything far larger is not one. */
+constexpr size_t maxStateFileBytes = 64 * 1024 * 1024;
 } // namespace
 
 void applyStateOptions (VelmoraProcessor& processor, const RenderOptions& o)
 {
     if (o.saveStateFile != juce::File())
-        checkSaveTarget (o.saveStateFile);
+        checkOutputTarget (o.saveStateFile, "--save-state");
 
     if (o.stateFile == juce::File())
         return;
 
-    const auto path = o.stateFile.getFullPathName().toStdString();
-    juce::MemoryBlock data;
-    if (! o.stateFile.existsAsFile() || ! o.stateFile.loadFileAsData (data))
-        throw RenderError ("--state: cannot read " + path);
-
-    if (data.getSize() > (size_t) std::numeric_limits<int>::max() ||
-        ! pluginstate::restore (processor, data.getData(), (int) data.getSize()))
-        throw RenderError ("--state: " + path + " is not a Velmora plug-in state");
+    const auto data = readInputFile (o.stateFile, "--state", maxStateFileBytes);
+    if (! pluginstate::restore (processor, data.getData(), (int) data.getSize()))
+        throw RenderError ("--state: " + o.stateFile.getFullPathName().toStdString() +
+                           " is not a Velmora plug-in state");
 }
 
 void saveStateOptions (VelmoraProcessor& processor, const RenderOptions& o)
@@ -44,7 +33,7 @@ void saveStateOptions (VelmoraProcessor& processor, const RenderOptions& o)
         return;
 
     const auto& target = o.saveStateFile;
-    checkSaveTarget (target);
+    checkOutputTarget (target, "--save-state");
 
     juce::MemoryBlock state;
     processor.getStateInformation (state);

@@ -1,14 +1,44 @@
 // --save-kit: the drum setup after rendering, saved as a user kit.
+#include "FileAccess.h"
 #include "Setup.h"
 
+#include "drums/SampleFile.h"
 #include "plugin/PluginProcessor.h"
 #include "plugin/UserFolder.h"
+
+namespace
+{
+/** A kit save copies every pad's source file: one swapped for a FIFO would block the copy and a
+    link to /dev/zero would fill the disk, so each must still be a plain file of sample size. */
+void checkPadSources (const DrumMachine& drums)
+{
+    for (int pad = 0; pad < DrumMachine::numPads; ++pad)
+        if (const auto sample = drums.getPadSample (pad); sample != nullptr && sample->file.isNotEmpty())
+            if (! isPlainFileOfAtMost (juce::File (sample->file), samplefile::maxFileBytes))
+                throw RenderError ("--save-kit: the sample of pad " + std::to_string (pad + 1) + ", " +
+                                   sample->file.toStdString() + ", is no longer a plain sound file");
+}
+} // namespace
+
+void checkKitSave (VelmoraProcessor& processor, const RenderOptions& o)
+{
+    if (o.saveKitName.isEmpty())
+        return;
+
+    // The kit's folder is named after it: a name that leaves nothing once made a legal, visible
+    // file name cannot be saved.
+    if (juce::File::createLegalFileName (o.saveKitName.trim()).trimCharactersAtStart (".").trim().isEmpty())
+        throw RenderError ("--save-kit: '" + o.saveKitName.toStdString() + "' cannot name a kit folder");
+
+    checkPadSources (processor.drums);
+}
 
 void saveKitOptions (VelmoraProcessor& processor, const RenderOptions& o)
 {
     if (o.saveKitName.isEmpty())
         return;
 
+    checkPadSources (processor.drums);
     if (! processor.drums.saveUserKit (o.saveKitName))
         throw RenderError ("--save-kit: couldn't save the kit '" + o.saveKitName.toStdString() + "' in " +
                            userfolder::kits().getFullPathName().toStdString() +

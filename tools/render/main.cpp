@@ -55,12 +55,22 @@ int run (const juce::StringArray& args)
     settings.seconds = options.seconds.value_or (midi.lengthBeats * 60.0 / settings.tempo + 2.0);
     settings.progress = ! options.quiet && isatty (STDERR_FILENO) != 0;
 
-    const auto audio = renderAudio (processor, midi, settings);
-    writeWav (audio, settings.sampleRate, options.outFile);
+    if (! (settings.seconds > 0.0 && settings.seconds <= maxRenderSeconds))
+        throw RenderError ("the MIDI file lasts " + std::to_string ((long long) settings.seconds) +
+                           " s with its tail; renders are limited to 3600 s (cut it with --seconds)");
+
+    // Every save is checked before the render, so a bad argument costs no time and leaves no WAV.
+    checkPresetSave (options);
+    checkKitSave (processor, options);
+
+    WavOutput wav (options.outFile, settings.sampleRate, settings.channels);
+    renderAudio (processor, midi, settings,
+                 [&wav] (const juce::AudioBuffer<float>& block, int n) { wav.write (block, n); });
 
     saveStateOptions (processor, options);
     savePresetOptions (processor, options);
     saveKitOptions (processor, options);
+    wav.commit(); // last: a failed save leaves no WAV behind
 
     if (! options.quiet)
         std::printf ("%s\n", options.outFile.getFullPathName().toRawUTF8());
