@@ -6,6 +6,7 @@
 // reach outside the kit's own folder, and symbolic links are never followed into or out of it.
 
 #include "drums/DrumMachine.h"
+#include "drums/SampleFile.h"
 
 #include "plugin/SafeXml.h"
 #include "plugin/UserFolder.h"
@@ -205,8 +206,10 @@ bool DrumMachine::saveUserKit (const juce::String& name)
                 if (! juce::File::isAbsolutePath (sample->file))
                     return abandon();
 
+                // Only a plain file of sample size is copied: a source swapped for a FIFO would
+                // block the copy and a link to a device would fill the disk.
                 const juce::File source (sample->file);
-                if (! source.existsAsFile())
+                if (! userfolder::isPlainFile (source) || source.getSize() > samplefile::maxFileBytes)
                     return abandon();
 
                 // The copy must decode before the old kit is replaced, so a failed save changes

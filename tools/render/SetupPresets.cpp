@@ -3,6 +3,7 @@
 
 #include "plugin/PluginProcessor.h"
 #include "plugin/UserFolder.h"
+#include "plugin/UserNames.h"
 #include "presets/UserPresets.h"
 
 #include <cstdio>
@@ -106,6 +107,9 @@ PresetSave presetSaveFor (const RenderOptions& options)
     const auto name = options.savePresetName.trim();
     if (name.isEmpty())
         throw RenderError ("--save-preset needs a name that is not blank");
+    if (! usernames::isAcceptable (name))
+        throw RenderError ("--save-preset: '" + name.toStdString() + "' cannot name a preset (only dots, too long, "
+                           "or holding control characters or direction marks)");
 
     // The processor would file an unknown category elsewhere; on the command line that is a typo.
     const auto& categories = presetCategories();

@@ -5,6 +5,7 @@
 #include "drums/SampleFile.h"
 #include "plugin/PluginProcessor.h"
 #include "plugin/UserFolder.h"
+#include "plugin/UserNames.h"
 
 namespace
 {
@@ -25,10 +26,10 @@ void checkKitSave (VelmoraProcessor& processor, const RenderOptions& o)
     if (o.saveKitName.isEmpty())
         return;
 
-    // The kit's folder is named after it: a name that leaves nothing once made a legal, visible
-    // file name cannot be saved.
-    if (juce::File::createLegalFileName (o.saveKitName.trim()).trimCharactersAtStart (".").trim().isEmpty())
-        throw RenderError ("--save-kit: '" + o.saveKitName.toStdString() + "' cannot name a kit folder");
+    // The same rule the kit save applies, checked before anything is rendered.
+    if (! usernames::isAcceptable (o.saveKitName))
+        throw RenderError ("--save-kit: '" + o.saveKitName.toStdString() + "' cannot name a kit (empty, only dots, "
+                           "too long, or holding control characters or direction marks)");
 
     checkPadSources (processor.drums);
 }
