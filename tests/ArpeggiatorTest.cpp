@@ -675,7 +675,8 @@ void setClickPatch (VelmoraProcessor& p)
 
 /** Renders the processor with one key held from keyAt; returns channel 0. */
 std::vector<float> renderProcessor (int blockSize, bool hostPlaying, juce::int64 keyAt, juce::int64 length,
-                                    const std::function<void (VelmoraProcessor&)>& setup)
+                                    const std::function<void (VelmoraProcessor&)>& setup,
+                                    double hostBpm = 120.0)
 {
     VelmoraProcessor proc;
     proc.setRandomSeed (11);
@@ -684,6 +685,7 @@ std::vector<float> renderProcessor (int blockSize, bool hostPlaying, juce::int64
 
     FakePlayHead head;
     head.playing = hostPlaying;
+    head.bpm = hostBpm;
     proc.setPlayHead (&head);
     proc.prepareToPlay (48000.0, blockSize);
 
@@ -758,6 +760,40 @@ TEST (ArpeggiatorProcessor, RenderedOnsetsLandOnTheStepSamples)
                                                     setParameter (p, "arpRate", 3.0f);
                                                     setParameter (p, "arpGate", 0.25f);
                                                 });
+            EXPECT_EQ (onsets (audio), expected);
+        }
+    }
+}
+
+TEST (ArpeggiatorProcessor, HostTempoOutsideTheRangePlaysEveryStepOnceAtTheClampedTempo)
+{
+    // The host's beat runs at its own tempo; the steps must run at the clamped one, evenly, in
+    // any block size.
+    struct Case
+    {
+        double hostBpm;
+        juce::int64 stepSamples; // a sixteenth at 20 or 400 BPM
+        int steps;
+    };
+
+    for (const auto& c : { Case{ 10.0, 36000, 4 }, Case{ 500.0, 1800, 17 } })
+    {
+        std::vector<juce::int64> expected;
+        for (int k = 0; k < c.steps; ++k)
+            expected.push_back (k * c.stepSamples);
+
+        for (int blockSize : { 1, 64, 512 })
+        {
+            SCOPED_TRACE (testing::Message() << c.hostBpm << " BPM, block " << blockSize);
+            const auto audio = renderProcessor (
+                blockSize, true, 0, c.steps * c.stepSamples - c.stepSamples / 2,
+                [] (VelmoraProcessor& p)
+                {
+                    setParameter (p, "arpMode", 1.0f);
+                    setParameter (p, "arpRate", 3.0f);
+                    setParameter (p, "arpGate", 0.25f);
+                },
+                c.hostBpm);
             EXPECT_EQ (onsets (audio), expected);
         }
     }

@@ -253,6 +253,45 @@ TEST_F (DrumFixture, TheThirtyThirdHitTakesTheVoiceFurthestIntoItsSample)
     EXPECT_EQ (drums->getNumActiveVoices(), 32);
 }
 
+TEST_F (DrumFixture, StolenVoicePlaysUpToTheHitThatTakesItsSlot)
+{
+    drums->setPadSample (0, constantSample (48000, 0.01f)); // the voice that gets stolen
+    drums->setPadSample (1, constantSample (48000, 0.5f));  // silent fillers
+    drums->setPadSample (2, constantSample (48000, 0.02f)); // the stealing hit
+    setPad (0, "Level", 1.0f);
+    setPad (1, "Mute", 1.0f);
+    setPad (2, "Level", 1.0f);
+
+    struct Case
+    {
+        int blockSize, stealAt;
+    };
+    for (const auto& c : { Case{ 1, 0 }, Case{ 64, 8 }, Case{ 512, 200 }, Case{ 512, 511 } })
+    {
+        SCOPED_TRACE (testing::Message() << "block " << c.blockSize << ", hit at " << c.stealAt);
+        drums->prepareToPlay (rate);
+        drums->startVoice (0, 1.0f, 0);
+        renderVoices (1024, c.blockSize); // pad 0 is furthest into its sample
+
+        for (int i = 0; i < DrumMachine::numVoices - 1; ++i)
+            drums->startVoice (1, 1.0f, 0);
+        ASSERT_EQ (drums->getNumActiveVoices(), DrumMachine::numVoices);
+        drums->startVoice (2, 1.0f, c.stealAt);
+
+        const auto out = renderVoices (c.blockSize, c.blockSize);
+        int wrong = 0;
+        for (int i = 0; i < c.blockSize; ++i)
+            for (int ch = 0; ch < 2; ++ch)
+                if (std::abs (out.getSample (ch, i) - (i < c.stealAt ? 0.01f : 0.02f)) > 1.0e-6f)
+                    ++wrong;
+        EXPECT_EQ (wrong, 0);
+
+        // After its block the stolen voice is gone for good.
+        const auto next = renderVoices (64);
+        EXPECT_NEAR (next.getSample (0, 10), 0.02f, 1.0e-6f);
+    }
+}
+
 TEST_F (DrumFixture, DrumBusIsSoftClippedAboveZeroPointEight)
 {
     struct Case

@@ -114,6 +114,101 @@ TEST_F (DrumProcessor, PatternFollowsTheHostAndTheClampedTempo)
     EXPECT_EQ (drums.currentStep.load(), -1);
 }
 
+TEST (DrumProcessorTempo, HostTempoOutsideTheRangePlaysEveryStepOnceAtTheClampedTempo)
+{
+    // The host's beat runs at its own tempo; the steps must run at the clamped one, evenly, in
+    // any block size: none doubled, none dropped.
+    struct Case
+    {
+        double hostBpm;
+        int stepSamples; // a sixteenth at 20 or 400 BPM
+        int steps;
+    };
+
+    for (const auto& c : { Case{ 10.0, 36000, 4 }, Case{ 500.0, 1800, 17 } })
+    {
+        std::vector<int> expected;
+        for (int k = 0; k < c.steps; ++k)
+            expected.push_back (k * c.stepSamples);
+
+        for (int blockSize : { 1, 64, 512 })
+        {
+            SCOPED_TRACE (testing::Message() << c.hostBpm << " BPM, block " << blockSize);
+            ProcessorHarness h (48000.0, blockSize);
+            auto& drums = h.processor.drums;
+            drums.setPadSample (0, clickSample());
+            h.set ("drumVolume", 0.0f);
+            drums.setBars (1);
+            for (int s = 0; s < 16; ++s)
+                drums.setCell (0, s, DrumMachine::makeCell (127, 1));
+
+            h.playHead.bpm = c.hostBpm;
+            h.playHead.playing = true;
+            EXPECT_EQ (nonZero (h.render (c.steps * c.stepSamples - c.stepSamples / 2)), expected);
+        }
+    }
+}
+
+TEST (DrumProcessorTempo, HostThatJumpsIsFollowedOutsideTheRange)
+{
+    // At 10 BPM the pattern runs at 20 from wherever the host puts it: a jump to beat 2 plays
+    // step 8 at once, then steps 9, 10 ... a 20 BPM sixteenth apart.
+    ProcessorHarness h (48000.0, 512);
+    auto& drums = h.processor.drums;
+    drums.setPadSample (0, clickSample());
+    h.set ("drumVolume", 0.0f);
+    drums.setBars (1);
+    drums.setCell (0, 8, DrumMachine::makeCell (127, 1));
+    drums.setCell (0, 10, DrumMachine::makeCell (127, 1));
+
+    h.playHead.bpm = 10.0;
+    h.playHead.playing = true;
+    h.render (5120);
+    h.playHead.ppq = 2.0;
+    EXPECT_EQ (nonZero (h.render (80000)), (std::vector<int>{ 0, 72000 }));
+}
+
+TEST (DrumProcessorMono, MonoBusFoldsTheDrumsLikeTheSynth)
+{
+    // Hard left, hard right and centred pads, each a one-frame click.
+    juce::MidiBuffer hits;
+    hits.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 127), 100);
+    hits.addEvent (juce::MidiMessage::noteOn (1, 37, (juce::uint8) 127), 200);
+    hits.addEvent (juce::MidiMessage::noteOn (1, 38, (juce::uint8) 127), 300);
+
+    const auto render = [&hits] (int channels)
+    {
+        ProcessorHarness h (48000.0, 512, channels);
+        for (int p = 0; p < 3; ++p)
+            h.processor.drums.setPadSample (p, clickSample());
+        h.set ("drumVolume", 0.0f);
+        h.set ("drumMidiMode", 1.0f);
+        h.set ("pad1Pan", -1.0f);
+        h.set ("pad2Pan", 1.0f);
+        return h.render (1024, hits);
+    };
+
+    const auto stereo = render (2);
+    const auto mono = render (1);
+
+    // Level 0.8 x click 0.5: a centred pad gives 0.4 per side, a hard-panned one 0.4 x sqrt 2
+    // on its side and nothing on the other, so every pad folds to its centred level or below.
+    const float hardPanned = 0.4f * std::sqrt (2.0f) * 0.5f;
+    const struct
+    {
+        int sample;
+        float expected;
+    } pads[] = { { 100, hardPanned }, { 200, hardPanned }, { 300, 0.4f } };
+    for (const auto& pad : pads)
+    {
+        SCOPED_TRACE (pad.sample);
+        EXPECT_NEAR (mono.getSample (0, pad.sample), pad.expected, 1.0e-4f);
+        EXPECT_NEAR (mono.getSample (0, pad.sample),
+                     0.5f * (stereo.getSample (0, pad.sample) + stereo.getSample (1, pad.sample)), 1.0e-6f);
+    }
+    EXPECT_EQ (nonZero (mono), (std::vector<int>{ 100, 200, 300 }));
+}
+
 //==============================================================================
 namespace
 {

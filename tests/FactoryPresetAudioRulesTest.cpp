@@ -120,33 +120,14 @@ juce::AudioBuffer<float> playHeld (const juce::String& name, int note, int lengt
 }
 } // namespace
 
-// Grand Piano Tone's settings are fixed, and its onset peak comes from the pulse every fresh
-// triangle oscillator starts with: six of them add up at the chord's first period. It is checked
-// apart, in a test that is disabled until triangles start on their steady waveform.
-const juce::StringArray onsetWaitsForTriangleStart{ "Instruments: Grand Piano Tone" };
-
 TEST_F (FactoryPresetAudioRules, FortissimoChordPeaksStayBelowMinusOneDbfs)
 {
     for (const auto& r : chords())
-        if (! onsetWaitsForTriangleStart.contains (r.name))
-        {
-            EXPECT_LT (r.peakDb, -1.0f) << r.name;
-        }
-}
-
-TEST_F (FactoryPresetAudioRules, DISABLED_FortissimoChordPeaksOfTriangleOnsetsStayBelowMinusOneDbfs)
-{
-    for (const auto& r : chords())
-        if (onsetWaitsForTriangleStart.contains (r.name))
-        {
-            EXPECT_LT (r.peakDb, -1.0f) << r.name;
-        }
+        EXPECT_LT (r.peakDb, -1.0f) << r.name;
 }
 
 // No preset, however driven or resonant, may leave a mean above -45 dBFS in any half second.
-// Disabled until the voice removes the DC that drive and fresh triangle integrators leave behind:
-// about fifty presets break it without that.
-TEST_F (FactoryPresetAudioRules, DISABLED_NoPresetCarriesDc)
+TEST_F (FactoryPresetAudioRules, NoPresetCarriesDc)
 {
     for (const auto& r : chords())
         EXPECT_LT (r.dcDb, -45.0f) << r.name;

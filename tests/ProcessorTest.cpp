@@ -65,7 +65,6 @@ TEST (Processor, AcceptsMonoAndStereoOutputOnly)
     EXPECT_EQ (p.getName(), "Velmora");
     EXPECT_TRUE (p.acceptsMidi());
     EXPECT_FALSE (p.producesMidi());
-    EXPECT_DOUBLE_EQ (p.getTailLengthSeconds(), 5.0);
     EXPECT_EQ (p.getTotalNumInputChannels(), 0);
     EXPECT_EQ (p.getTotalNumOutputChannels(), 2);
 
@@ -255,6 +254,88 @@ TEST (Processor, PreparingAgainSilencesEveryNote)
         release.addEvent (juce::MidiMessage::noteOff (1, 60), 0);
         const auto out = h.render (48000, release);
         EXPECT_LT (analysis::peak (out, 0, 24000, 24000), 1e-4f) << "arpMode " << arpMode;
+    }
+}
+
+TEST (Processor, DrivenResonantSawCarriesNoDc)
+{
+    // Drive on a resonant saw is asymmetric; what it leaves at DC must not reach the output.
+    for (float drive : { 0.0f, 0.5f, 1.0f })
+    {
+        SCOPED_TRACE (testing::Message() << "drive " << drive);
+        ProcessorHarness h (48000.0, 512, 2);
+        h.set ("osc1Wave", 1);
+        h.set ("osc1Level", 1);
+        h.set ("osc2Level", 0);
+        h.set ("cutoff", 300);
+        h.set ("resonance", 0.95f);
+        h.set ("filterEnv", 0);
+        h.set ("drive", drive);
+        h.set ("chorus", 0);
+        h.set ("reverb", 0);
+        const auto out = h.render (96000, ProcessorHarness::note (36, 96000));
+
+        for (int c = 0; c < 2; ++c)
+        {
+            const auto rms = (double) analysis::rms (out, c, 24000, 72000);
+            ASSERT_GT (rms, 0.01);
+            EXPECT_LT (std::abs (analysis::mean (out, c, 24000, 72000)), 0.005 * rms) << "channel " << c;
+        }
+    }
+}
+
+TEST (Processor, DcBlockingLeavesTheAudibleBandAlone)
+{
+    // Sine notes from 20.6 Hz up keep the level of an 880 Hz note to within 0.05 dB.
+    const auto levelOf = [] (int note)
+    {
+        CleanSine h (1);
+        h.set ("sustain", 1.0f);
+        const auto out = h.render (96000, ProcessorHarness::note (note, 96000));
+        const double period = 48000.0 / noteHz (note);
+        const int length = (int) std::round (std::floor (48000.0 / period) * period); // whole cycles
+        return analysis::rms (out, 0, 36000, length);
+    };
+
+    const float reference = levelOf (81);
+    for (int note : { 16, 28, 40, 57, 105 })
+    {
+        const auto db = 20.0f * std::log10 (levelOf (note) / reference);
+        EXPECT_NEAR (db, 0.0f, 0.05f) << "note " << note << " (" << noteHz (note) << " Hz)";
+    }
+}
+
+TEST (Processor, TailLengthCoversTheCurrentSound)
+{
+    // The host is told how long the sound rings after the last note-off; measured here as the
+    // time until the output stays 60 dB below its peak. The tail covers it without being far
+    // longer, and follows the release and the reverb as they change.
+    struct Case
+    {
+        float release, reverb;
+    };
+    for (const auto& c : { Case{ 0.05f, 0.0f }, Case{ 0.3f, 0.15f }, Case{ 1.0f, 0.5f }, Case{ 3.0f, 1.0f } })
+    {
+        SCOPED_TRACE (testing::Message() << "release " << c.release << " s, reverb " << c.reverb);
+        ProcessorHarness h (48000.0, 512, 2);
+        h.set ("release", c.release);
+        h.set ("reverb", c.reverb);
+        const double tail = h.processor.getTailLengthSeconds();
+
+        constexpr int noteLength = 24000;
+        const auto out =
+            h.render (noteLength + (int) ((tail + 3.0) * 48000.0), ProcessorHarness::note (60, noteLength));
+        const float floor = 0.001f * std::max (out.getMagnitude (0, 0, out.getNumSamples()),
+                                               out.getMagnitude (1, 0, out.getNumSamples()));
+        int last = 0;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < out.getNumSamples(); ++i)
+                if (std::abs (out.getSample (ch, i)) > floor)
+                    last = std::max (last, i);
+
+        const double rings = (last - noteLength) / 48000.0;
+        EXPECT_LE (rings, tail);
+        EXPECT_LT (tail, 2.0 * rings + 0.1);
     }
 }
 

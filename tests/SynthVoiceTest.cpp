@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -116,6 +117,62 @@ TEST (SynthVoice, NotesPlayAtTheirPitch)
         EXPECT_NEAR (analysis::zeroCrossingFrequency (out, 0, 4800, 43000, 48000.0), noteHz (note),
                      noteHz (note) * 2e-4)
             << "note " << note;
+    }
+}
+
+TEST (SynthVoice, EveryNoteStartsWithTheModWheelWhereItIs)
+{
+    // The wheel adds 0.4 semitone of LFO vibrato at 127. It moves while no note sounds, so only a
+    // voice that learns the wheel when its note starts gets it right.
+    const auto vibratoDepth = [] (const juce::AudioBuffer<float>& out, int start, int length)
+    {
+        const auto cycles = analysis::cycleFrequencies (out, 0, start, length, 48000.0);
+        const auto [low, high] = std::minmax_element (cycles.begin(), cycles.end());
+        return 12.0 * std::log2 (*high / *low) / 2.0;
+    };
+
+    VoiceRig rig;
+    rig.params.lfoRate = 5.0f;
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, 127), 0);
+    midi.addEvent (juce::MidiMessage::noteOn (1, 69, (juce::uint8) 100), 100);
+    midi.addEvent (juce::MidiMessage::noteOff (1, 69), 48000);
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, 0), 60000);
+    midi.addEvent (juce::MidiMessage::noteOn (1, 69, (juce::uint8) 100), 72000);
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, 64), 120000);
+    const auto out = rig.render (168000, midi);
+
+    EXPECT_NEAR (vibratoDepth (out, 4800, 43000), 0.4, 0.02);   // wheel up before the note
+    EXPECT_LT (vibratoDepth (out, 76800, 43000), 0.01);         // wheel down before the note
+    EXPECT_NEAR (vibratoDepth (out, 124800, 43000), 0.2, 0.02); // wheel moved during the note
+
+    // Each channel keeps its own wheel.
+    VoiceRig two (2);
+    juce::MidiBuffer channels;
+    channels.addEvent (juce::MidiMessage::controllerEvent (2, 1, 127), 0);
+    channels.addEvent (juce::MidiMessage::noteOn (1, 69, (juce::uint8) 100), 100);
+    EXPECT_LT (vibratoDepth (two.render (48000, channels), 4800, 43000), 0.01);
+}
+
+TEST (SynthVoice, TriangleNotesStartCentredAndNoLouderThanTheyGoOn)
+{
+    // The triangle's integrators start on the steady waveform: the first cycle has no DC pulse
+    // and no overshoot, at any pitch.
+    for (int note : { 33, 45, 57 }) // 55, 110, 220 Hz
+    {
+        SCOPED_TRACE (testing::Message() << "note " << note);
+        VoiceRig rig;
+        rig.params.osc[0].wave = 3;
+        rig.params.attack = 0.0f;
+        rig.params.cutoff = 5000.0f; // critically damped well below Nyquist: no step overshoot
+        const auto out = rig.render (48000 + 4000, noteOn (note));
+
+        const int period = juce::roundToInt (48000.0 / noteHz (note));
+        const double steadyPeak = analysis::peak (out, 0, 48000, 4 * period);
+        ASSERT_GT (steadyPeak, 0.2);
+        EXPECT_LT (std::abs (analysis::mean (out, 0, 0, period)), 0.02 * steadyPeak);
+        EXPECT_LT (analysis::peak (out, 0, 0, period), 1.02 * steadyPeak);
+        EXPECT_LT (std::abs (analysis::mean (out, 0, period, period)), 0.02 * steadyPeak);
     }
 }
 

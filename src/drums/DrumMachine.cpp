@@ -163,6 +163,9 @@ void DrumMachine::prepareToPlay (double newSampleRate)
 
     for (auto& v : voices)
         v = Voice();
+    for (int i = 0; i < numStolenTails; ++i)
+        stolenTails[(size_t) i] = {};
+    numStolenTails = 0;
 
     freeRunning = false;
 }
@@ -320,10 +323,10 @@ void DrumMachine::startVoice (int pad, float velocity, int startOffset)
         return;
 
     const auto fade = (float) (1.0 / (chokeSeconds * sampleRate));
-    for (auto& v : voices)
+    const auto choke = [&] (Voice& v)
     {
         if (! v.active)
-            continue;
+            return;
         const bool choked =
             pad == closedHatPad ? (v.pad == closedHatPad || v.pad == openHatPad) : v.pad == pad;
         if (choked)
@@ -332,7 +335,11 @@ void DrumMachine::startVoice (int pad, float velocity, int startOffset)
             v.fadeOffset = v.envelopeDecrement > 0.0f ? std::min (v.fadeOffset, startOffset) : startOffset;
             v.envelopeDecrement = fade;
         }
-    }
+    };
+    for (auto& v : voices)
+        choke (v);
+    for (int i = 0; i < numStolenTails; ++i)
+        choke (stolenTails[(size_t) i].voice);
 
     auto* voice = &voices[0];
     auto* furthest = voice;
@@ -349,7 +356,10 @@ void DrumMachine::startVoice (int pad, float velocity, int startOffset)
             furthest = &v;
     }
     if (! found)
+    {
         voice = furthest;
+        keepStolenTail (*voice, startOffset);
+    }
 
     const auto& pp = padParams[(size_t) pad];
     const auto v = juce::jlimit (0.0f, 1.0f, velocity);
@@ -381,6 +391,49 @@ float DrumMachine::softClip (float x) noexcept
     return std::copysign (0.8f + 0.2f * std::tanh ((a - 0.8f) / 0.2f), x);
 }
 
+void DrumMachine::keepStolenTail (const Voice& v, int stealOffset) noexcept
+{
+    if (v.startOffset < stealOffset && numStolenTails < (int) stolenTails.size())
+        stolenTails[(size_t) numStolenTails++] = { v, stealOffset };
+}
+
+bool DrumMachine::renderVoice (Voice& v, int from, int to, float drumGain, float* outL, float* outR) noexcept
+{
+    const auto& buffer = v.sample->buffer;
+    const auto length = buffer.getNumSamples();
+    const float* inL = buffer.getReadPointer (0);
+    const float* inR = buffer.getNumChannels() > 1 ? buffer.getReadPointer (1) : inL;
+
+    // The last 30 % of a decay-shortened sound fades out linearly.
+    const auto end = (double) v.end;
+    const double fadeStart = 0.7 * end;
+    const bool shortened = end < (double) (length - 1);
+
+    for (int i = from; i < to; ++i)
+    {
+        if ((int) std::floor (v.position) >= length - 1 || v.position >= end || v.envelope <= 0.0f)
+            return false;
+
+        auto g = v.envelope * drumGain;
+        if (shortened && v.position > fadeStart)
+            g *= (float) (1.0 - (v.position - fadeStart) / (end - fadeStart));
+
+        const auto index = (int) v.position;
+        const auto frac = (float) (v.position - index);
+        const auto left = inL[index] + frac * (inL[index + 1] - inL[index]);
+        const auto right = inR[index] + frac * (inR[index + 1] - inR[index]);
+
+        outL[i] += left * v.leftGain * g;
+        if (outR != nullptr)
+            outR[i] += right * v.rightGain * g;
+
+        v.position += v.increment;
+        if (i >= v.fadeOffset)
+            v.envelope -= v.envelopeDecrement;
+    }
+    return true;
+}
+
 void DrumMachine::renderVoices (juce::AudioBuffer<float>& bus, int numSamples)
 {
     numSamples = std::min (numSamples, bus.getNumSamples());
@@ -393,52 +446,26 @@ void DrumMachine::renderVoices (juce::AudioBuffer<float>& bus, int numSamples)
     auto* outL = bus.getWritePointer (0);
     auto* outR = bus.getNumChannels() > 1 ? bus.getWritePointer (1) : nullptr;
 
+    // Stolen voices play up to the hit that took their slot, then let go of their sample.
+    for (int t = 0; t < numStolenTails; ++t)
+    {
+        auto& tail = stolenTails[(size_t) t];
+        renderVoice (tail.voice, tail.voice.startOffset, std::min (tail.endOffset, numSamples), drumGain,
+                     outL, outR);
+        tail = {};
+    }
+    numStolenTails = 0;
+
     for (auto& v : voices)
     {
         if (! v.active)
             continue;
 
-        const auto& buffer = v.sample->buffer;
-        const auto length = buffer.getNumSamples();
-        const float* inL = buffer.getReadPointer (0);
-        const float* inR = buffer.getNumChannels() > 1 ? buffer.getReadPointer (1) : inL;
-
-        // The last 30 % of a decay-shortened sound fades out linearly.
-        const auto end = (double) v.end;
-        const double fadeStart = 0.7 * end;
-        const bool shortened = end < (double) (length - 1);
-        bool stopped = false;
-
-        for (int i = v.startOffset; i < numSamples; ++i)
-        {
-            if ((int) std::floor (v.position) >= length - 1 || v.position >= end || v.envelope <= 0.0f)
-            {
-                stopped = true;
-                break;
-            }
-
-            auto g = v.envelope * drumGain;
-            if (shortened && v.position > fadeStart)
-                g *= (float) (1.0 - (v.position - fadeStart) / (end - fadeStart));
-
-            const auto index = (int) v.position;
-            const auto frac = (float) (v.position - index);
-            const auto left = inL[index] + frac * (inL[index + 1] - inL[index]);
-            const auto right = inR[index] + frac * (inR[index + 1] - inR[index]);
-
-            outL[i] += left * v.leftGain * g;
-            if (outR != nullptr)
-                outR[i] += right * v.rightGain * g;
-
-            v.position += v.increment;
-            if (i >= v.fadeOffset)
-                v.envelope -= v.envelopeDecrement;
-        }
-
+        const bool sounding = renderVoice (v, v.startOffset, numSamples, drumGain, outL, outR);
         v.startOffset = 0;
         v.fadeOffset = 0;
 
-        if (stopped)
+        if (! sounding)
             v = Voice();
     }
 

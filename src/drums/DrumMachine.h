@@ -183,6 +183,12 @@ public:
     std::array<std::atomic<float>, numPads> padTriggers{};
 
 private:
+    /** Adds one voice's samples from..to-1 of this block into the bus; false once it has ended. */
+    static bool renderVoice (Voice& v, int from, int to, float drumGain, float* outL, float* outR) noexcept;
+
+    /** Keeps a voice that is about to be stolen, so its samples before the stealing hit still play. */
+    void keepStolenTail (const Voice& v, int stealOffset) noexcept;
+
     /** Decodes an audio file as loadSample does, without touching any pad; null when it won't. */
     std::shared_ptr<Sample> readSample (const juce::File& file);
 
@@ -226,6 +232,17 @@ private:
     juce::CriticalSection kitNameLock; // state restores may run on a host thread
 
     std::array<Voice, numVoices> voices;
+
+    // Voices stolen during the current block, each rendered up to the hit that took its slot.
+    // A block would need more than 64 hits to fill this; beyond that a stolen voice just stops.
+    struct StolenTail
+    {
+        Voice voice;
+        int endOffset = 0;
+    };
+    std::array<StolenTail, numVoices> stolenTails;
+    int numStolenTails = 0;
+
     double sampleRate = 48000.0;
 
     double freeRunPosition = 0.0; // beats

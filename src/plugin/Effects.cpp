@@ -7,11 +7,38 @@ namespace
 constexpr float chorusRate = 0.8f;
 constexpr float chorusDepth = 0.35f;
 constexpr float chorusCentreDelayMs = 8.0f;
+
+juce::Reverb::Parameters reverbParameters (float amount)
+{
+    juce::Reverb::Parameters p;
+    p.roomSize = 0.55f + 0.4f * amount;
+    p.damping = 0.45f;
+    p.wetLevel = 0.45f * amount;
+    p.dryLevel = 1.0f - 0.3f * amount;
+    p.width = 1.0f;
+    p.freezeMode = 0.0f;
+    return p;
+}
 } // namespace
 
 float Effects::volumeGain (float volumeDb)
 {
     return volumeDb <= -100.0f ? 0.0f : std::pow (10.0f, volumeDb / 20.0f);
+}
+
+double Effects::reverbDecaySeconds (float reverbAmount) noexcept
+{
+    const auto p = reverbParameters (juce::jlimit (0.0f, 1.0f, reverbAmount));
+    if (! (p.wetLevel > 0.0f))
+        return 0.0;
+
+    // The framework's reverb: eight parallel combs whose feedback is 0.7 + 0.28 x room size; the
+    // longest comb (1617 samples plus 23 of stereo spread at 44.1 kHz, scaled with the rate)
+    // decays slowest. Its damping filter passes low frequencies at full gain, so the low end
+    // loses -20 log10 (feedback) dB per trip round that comb.
+    const double feedback = 0.7 + 0.28 * (double) p.roomSize;
+    const double longestComb = (1617.0 + 23.0) / 44100.0;
+    return 3.0 * longestComb / -std::log10 (feedback);
 }
 
 void Effects::prepare (double sampleRate, int maxBlockSize, float volumeDb)
@@ -57,14 +84,7 @@ void Effects::process (juce::AudioBuffer<float>& buffer, int numSamples, float c
             }
         }
 
-        juce::Reverb::Parameters p;
-        p.roomSize = 0.55f + 0.4f * reverbAmount;
-        p.damping = 0.45f;
-        p.wetLevel = 0.45f * reverbAmount;
-        p.dryLevel = 1.0f - 0.3f * reverbAmount;
-        p.width = 1.0f;
-        p.freezeMode = 0.0f;
-        reverb.setParameters (p);
+        reverb.setParameters (reverbParameters (reverbAmount));
         reverb.processStereo (buffer.getWritePointer (0), buffer.getWritePointer (1), numSamples);
     }
 

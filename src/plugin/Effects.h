@@ -15,6 +15,9 @@ public:
 
     static float volumeGain (float volumeDb);
 
+    /** Seconds the reverb takes to die away by 60 dB at a `reverb` amount (0 when it is dry). */
+    static double reverbDecaySeconds (float reverbAmount) noexcept;
+
 private:
     juce::dsp::Chorus<float> chorus;
     int chorusBlockSize = 1; // the chorus keeps per-sample scratch of this size

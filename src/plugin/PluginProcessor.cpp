@@ -55,6 +55,14 @@ juce::AudioProcessorEditor* VelmoraProcessor::createEditor()
     return new VelmoraEditor (*this);
 }
 
+double VelmoraProcessor::getTailLengthSeconds() const
+{
+    // The voices' de-click residual and the chorus delay add a few milliseconds at most.
+    constexpr double margin = 0.05;
+    const auto release = std::max (0.0f, params::load (synthParams.release));
+    return (double) release + Effects::reverbDecaySeconds (params::load (synthParams.reverb)) + margin;
+}
+
 bool VelmoraProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     if (! layouts.inputBuses.isEmpty() && ! layouts.getMainInputChannelSet().isDisabled())
@@ -119,6 +127,7 @@ void VelmoraProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamp
     arp.prepare (sampleRate);
     monoLegato.prepare();
     monoLegato.reset();
+    sequencerClock.prepare (sampleRate);
     effects.prepare (sampleRate, maxBlock, params::load (synthParams.volume));
     drums.prepareToPlay (sampleRate);
     drumBus.setSize (2, maxBlock, false, true, false);
@@ -144,6 +153,7 @@ VelmoraProcessor::HostPosition VelmoraProcessor::readHostPosition()
         }
     }
 
+    result.hostBpm = result.bpm;
     result.bpm = juce::jlimit (20.0, 400.0, result.bpm);
     return result;
 }
@@ -213,8 +223,9 @@ void VelmoraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     }
     keyboardState.processNextMidiBuffer (midiIn, 0, n, true);
 
-    // 3. Tempo and beat position.
+    // 3. Tempo and beat position; the sequencers' start beat runs at the clamped tempo.
     const auto host = readHostPosition();
+    const auto sequencerBeat = sequencerClock.blockStart (host.beat, host.hostBpm, host.bpm, n);
 
     // 4. Drum bus for this block.
     drumBus.setSize (2, n, false, false, true);
@@ -225,7 +236,7 @@ void VelmoraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     drums.processPadTriggers();
     drums.routeMidi (midiIn, midiOut);
     midiIn.swapWith (midiOut);
-    drums.advancePattern (n, host.bpm, host.beat.has_value(), host.beat.value_or (0.0));
+    drums.advancePattern (n, host.bpm, sequencerBeat.has_value(), sequencerBeat.value_or (0.0));
     drums.renderVoices (drumBus, n);
 
     // 9. Arpeggiator (passes MIDI through, releasing its own notes, when off).
@@ -234,7 +245,7 @@ void VelmoraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
         params::loadInt (synthParams.arpOctaves), params::load (synthParams.arpGate),
         params::load (synthParams.arpSwing),      params::loadInt (synthParams.seqPattern)
     };
-    arp.process (midiIn, midiOut, n, arpSettings, host.bpm, host.beat);
+    arp.process (midiIn, midiOut, n, arpSettings, host.bpm, sequencerBeat);
     midiIn.swapWith (midiOut);
 
     // 10. Mono-legato filter.
@@ -250,9 +261,18 @@ void VelmoraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     effects.process (buffer, n, params::load (synthParams.chorus), params::load (synthParams.reverb),
                      params::load (synthParams.volume));
 
-    // 15. Drums, outside the synth's effects and volume.
-    for (int c = 0; c < buffer.getNumChannels(); ++c)
-        buffer.addFrom (c, 0, drumBus, std::min (c, 1), 0, n);
+    // 15. Drums, outside the synth's effects and volume; a mono bus takes (L + R) / 2 as the
+    // synth voices do, so panned pads keep their level.
+    if (buffer.getNumChannels() == 1)
+    {
+        buffer.addFrom (0, 0, drumBus, 0, 0, n, 0.5f);
+        buffer.addFrom (0, 0, drumBus, 1, 0, n, 0.5f);
+    }
+    else
+    {
+        for (int c = 0; c < buffer.getNumChannels(); ++c)
+            buffer.addFrom (c, 0, drumBus, std::min (c, 1), 0, n);
+    }
 
     // 16. Scope feed.
     if (buffer.getNumChannels() > 0)

@@ -6,6 +6,7 @@
 #include "plugin/MonoLegato.h"
 #include "plugin/Parameters.h"
 #include "plugin/ScopeRing.h"
+#include "plugin/SequencerClock.h"
 #include "presets/ParamAnimator.h"
 #include "presets/Preset.h"
 #include "synth/Arpeggiator.h"
@@ -34,7 +35,9 @@ public:
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return false; }
     bool isMidiEffect() const override { return false; }
-    double getTailLengthSeconds() const override { return 5.0; }
+    /** How long the current sound rings after the last note-off: the amp release plus the
+        reverb's decay. Reads two parameters, so it is cheap and safe from any thread. */
+    double getTailLengthSeconds() const override;
 
     bool hasEditor() const override { return true; }
     juce::AudioProcessorEditor* createEditor() override;
@@ -101,7 +104,8 @@ public:
 private:
     struct HostPosition
     {
-        double bpm = 120.0;
+        double hostBpm = 120.0;     // as the host reports it
+        double bpm = 120.0;         // clamped to the range the sequencers run at
         std::optional<double> beat; // set only while the host plays
     };
 
@@ -113,6 +117,7 @@ private:
     PolySynth synth;
     Arpeggiator arp;
     MonoLegato monoLegato;
+    SequencerClock sequencerClock;
     Effects effects;
     juce::AudioBuffer<float> drumBus;
 

@@ -4,6 +4,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -13,7 +14,11 @@
     It also keeps its own list of the voices, filled as they are added: the framework's
     getVoice() takes the voice lock on every call, and the audio thread must not take a lock per
     voice per block. Voices are added through addSynthVoice() before playing starts and never
-    removed (removeVoice() and clearVoices() would leave this list dangling). */
+    removed (removeVoice() and clearVoices() would leave this list dangling).
+
+    And it remembers the modulation wheel of each channel: the framework hands controllers only
+    to the voices sounding at that moment, so a voice would otherwise start its next note with
+    whatever wheel position it last heard. */
 class PolySynth : public juce::Synthesiser
 {
 public:
@@ -39,6 +44,48 @@ public:
             voice->setParams (params);
     }
 
+    /** The modulation wheel (controller 1, 0..127) last received on a channel 1..16. */
+    int getModWheel (int midiChannel) const noexcept
+    {
+        return modWheels[(size_t) juce::jlimit (1, 16, midiChannel) - 1];
+    }
+
+    void noteOn (int midiChannel, int midiNoteNumber, float velocity) override
+    {
+        juce::Synthesiser::noteOn (midiChannel, midiNoteNumber, velocity);
+
+        // The new note's voice hears the channel's wheel before it renders; the channel's other
+        // voices already hold that value, so telling them again changes nothing. This runs while
+        // the synthesiser holds its lock, so the voice list needs no lock of its own.
+        const int wheel = getModWheel (midiChannel);
+        for (auto* voice : synthVoices)
+            if (voice->isPlayingChannel (midiChannel))
+                voice->controllerMoved (modWheelController, wheel);
+    }
+
+    void handleController (int midiChannel, int controllerNumber, int controllerValue) override
+    {
+        if (controllerNumber == modWheelController || controllerNumber == resetAllControllers)
+        {
+            const int wheel =
+                controllerNumber == modWheelController ? juce::jlimit (0, 127, controllerValue) : 0;
+            if (midiChannel >= 1 && midiChannel <= 16)
+                modWheels[(size_t) midiChannel - 1] = wheel;
+            else
+                modWheels.fill (wheel);
+
+            if (controllerNumber == resetAllControllers)
+            {
+                // Called while the synthesiser holds its lock.
+                for (auto* voice : synthVoices)
+                    if (midiChannel <= 0 || voice->isPlayingChannel (midiChannel))
+                        voice->controllerMoved (modWheelController, 0);
+            }
+        }
+
+        juce::Synthesiser::handleController (midiChannel, controllerNumber, controllerValue);
+    }
+
 protected:
     /** All-sound-off (controller 120) silences at once; the framework would let the voices
         release, which is what all-notes-off (123) is for. */
@@ -52,4 +99,9 @@ protected:
 
 private:
     std::vector<SynthVoice*> synthVoices;
+
+    static constexpr int modWheelController = 1;
+    static constexpr int resetAllControllers = 121;
+
+    std::array<int, 16> modWheels{};
 };

@@ -36,6 +36,17 @@ inline float squareWave (float t, float invDt)
     const float naive = t < 0.5f ? 1.0f : -1.0f;
     return naive + blep (t, invDt) - blep (wrapUnit (t + 0.5f), invDt);
 }
+
+// Where the triangle's leaky integrator settles at phase t. Per unit of phase the integrator
+// moves by 4s - v/2, so its periodic solution rises from -A to A over the first half cycle and
+// falls back over the second, with A = 8 tanh(1/8). Starting there, a note's first cycles are
+// centred like all the others instead of carrying the integrator's settling as a DC pulse.
+inline float steadyTriangle (float t)
+{
+    const float a = 8.0f * std::tanh (0.125f);
+    return t < 0.5f ? 8.0f - (8.0f + a) * std::exp (-0.5f * t)
+                    : -8.0f + (8.0f + a) * std::exp (-0.5f * (t - 0.5f));
+}
 } // namespace
 
 SynthVoice::SynthVoice (float& sharedLastPitch) : lastPitch (sharedLastPitch) {}
@@ -57,6 +68,7 @@ void SynthVoice::setCurrentPlaybackSampleRate (double newRate)
     {
         ampEnvelope.setSampleRate (newRate);
         filterEnvelope.setSampleRate (newRate);
+        dcBlocker.prepare (newRate);
     }
 }
 
@@ -76,14 +88,16 @@ void SynthVoice::startNote (int midiNote, float velocity, juce::SynthesiserSound
     {
         for (size_t j = 0; j < maxUnison; ++j)
         {
-            copies[o].phase[j] = (o == 0 && j == 0) ? 0.0f : std::min (random.nextFloat(), 0.9999999f);
-            copies[o].triangle[j] = 0.0f;
+            const float phase = (o == 0 && j == 0) ? 0.0f : std::min (random.nextFloat(), 0.9999999f);
+            copies[o].phase[j] = phase;
+            copies[o].triangle[j] = steadyTriangle (phase);
         }
     }
 
     lfoPhase = 0.0f;
     s1 = {};
     s2 = {};
+    dcBlocker.reset();
     smoothedCutoff = -1.0f;
     sampleCounter = 0;
 
@@ -459,6 +473,8 @@ int SynthVoice::renderRun (float* outL, float* outR, int length)
             sumR[i] = fastmath::tanh (h * sumR[i]) * makeUp;
         }
     }
+
+    dcBlocker.process (sumL, sumR, length);
 
     float outputL = lastOutput[0], outputR = lastOutput[1];
     float residualL = residual[0], residualR = residual[1];

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "synth/DcBlocker.h"
 #include "synth/Envelope.h"
 #include "synth/VoiceParams.h"
 
@@ -78,6 +79,7 @@ private:
     float cutoffOctaves = 0.0f; // log2 of the cutoff parameter, per block
     juce::uint32 sampleCounter = 0;
 
+    DcBlocker dcBlocker; // after the drive, before the amp envelope
     Envelope ampEnvelope, filterEnvelope;
     std::array<float, 2> lastOutput{}, residual{};
 };

@@ -48,6 +48,35 @@ double zeroCrossingFrequency (const juce::AudioBuffer<float>& b, int channel, in
     return crossings > 0 ? sampleRate * crossings / (last - first) : 0.0;
 }
 
+std::vector<double> cycleFrequencies (const juce::AudioBuffer<float>& b, int channel, int start, int length,
+                                      double sampleRate)
+{
+    const float* x = b.getReadPointer (channel);
+    std::vector<double> result;
+    double previous = -1.0;
+
+    for (int i = std::max (1, start + 1); i < start + length; ++i)
+    {
+        if (x[i - 1] < 0.0f && x[i] >= 0.0f)
+        {
+            const double t = (i - 1) + (double) -x[i - 1] / (double) (x[i] - x[i - 1]);
+            if (previous >= 0.0)
+                result.push_back (sampleRate / (t - previous));
+            previous = t;
+        }
+    }
+    return result;
+}
+
+double mean (const juce::AudioBuffer<float>& b, int channel, int start, int length)
+{
+    const float* x = b.getReadPointer (channel);
+    double sum = 0.0;
+    for (int i = start; i < start + length; ++i)
+        sum += (double) x[i];
+    return length > 0 ? sum / length : 0.0;
+}
+
 int firstSampleAbove (const juce::AudioBuffer<float>& b, int channel, float threshold, int start)
 {
     const float* x = b.getReadPointer (channel);

@@ -2,6 +2,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <vector>
+
 namespace analysis
 {
 float rms (const juce::AudioBuffer<float>&, int channel, int start, int length);
@@ -12,6 +14,14 @@ bool allFinite (const juce::AudioBuffer<float>&);
     clean periodic signals such as a sine. */
 double zeroCrossingFrequency (const juce::AudioBuffer<float>&, int channel, int start, int length,
                               double sampleRate);
+
+/** Frequency of every cycle between neighbouring upward zero crossings (interpolated): the
+    pitch track of a clean periodic signal, e.g. to measure vibrato. */
+std::vector<double> cycleFrequencies (const juce::AudioBuffer<float>&, int channel, int start, int length,
+                                      double sampleRate);
+
+/** Mean of a range: its DC offset. */
+double mean (const juce::AudioBuffer<float>&, int channel, int start, int length);
 
 /** First sample whose magnitude exceeds threshold at or after start, or -1. */
 int firstSampleAbove (const juce::AudioBuffer<float>&, int channel, float threshold, int start = 0);
