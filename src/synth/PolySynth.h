@@ -56,9 +56,9 @@ public:
 
         // The new note's voice hears the channel's wheel before it renders; the channel's other
         // voices already hold that value, so telling them again changes nothing. This runs while
-        // the synthesiser holds its lock, so the voice list needs no lock of its own.
+        // the synthesiser holds its lock, so the voice array is read directly (getVoice would lock again).
         const int wheel = getModWheel (midiChannel);
-        for (auto* voice : synthVoices)
+        for (auto* voice : voices)
             if (voice->isPlayingChannel (midiChannel))
                 voice->controllerMoved (modWheelController, wheel);
     }
@@ -77,7 +77,7 @@ public:
             if (controllerNumber == resetAllControllers)
             {
                 // Called while the synthesiser holds its lock.
-                for (auto* voice : synthVoices)
+                for (auto* voice : voices)
                     if (midiChannel <= 0 || voice->isPlayingChannel (midiChannel))
                         voice->controllerMoved (modWheelController, 0);
             }
