@@ -47,11 +47,21 @@ struct RenderOptions
     juce::String savePresetCategory;
     juce::String saveKitName;
 
+    // A picture of the editor, painted after everything else.
+    juce::File screenshotFile;
+    bool drumsPage = false;
+    std::optional<double> scale;
+
     // Listing instead of rendering.
     bool listPresets = false;
     bool help = false;
 
-    bool rendersAudio() const { return ! listPresets && ! help; }
+    /** A screenshot alone renders no audio; with --midi, --demo or --out it comes after the audio. */
+    bool rendersAudio() const
+    {
+        const bool audioAsked = demo || midiFile != juce::File() || outFile != juce::File();
+        return ! listPresets && ! help && (screenshotFile == juce::File() || audioAsked);
+    }
 };
 
 /** Parses the arguments (without the program name). Throws RenderError. */

@@ -23,3 +23,6 @@ void savePresetOptions (VelmoraProcessor&, const RenderOptions&);
 void applyKitOptions (VelmoraProcessor&, const RenderOptions&);
 void applyDrumOptions (VelmoraProcessor&, const RenderOptions&);
 void saveKitOptions (VelmoraProcessor&, const RenderOptions&);
+
+/** --screenshot FILE.png with --page and --scale: paints the editor offscreen into a PNG. */
+void saveScreenshot (VelmoraProcessor&, const RenderOptions&);

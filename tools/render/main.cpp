@@ -1,4 +1,4 @@
-// velmora-render: plays MIDI through the instrument and writes a WAV file.
+// velmora-render: plays MIDI through the instrument and writes a WAV file, and paints the editor.
 #include "MidiSource.h"
 #include "Renderer.h"
 #include "Setup.h"
@@ -10,6 +10,8 @@
 
 namespace
 {
+void renderAndSave (VelmoraProcessor&, const RenderOptions&);
+
 int run (const juce::StringArray& args)
 {
     const auto options = parseRenderOptions (args);
@@ -30,14 +32,27 @@ int run (const juce::StringArray& args)
         return 0;
     }
 
-    const auto midi = options.demo ? demoPhrase() : loadMidiFile (options.midiFile);
-
     // Whole setups first, then finer settings, --set last.
     applyStateOptions (processor, options);
     applyPresetOptions (processor, options);
     applyKitOptions (processor, options);
     applyDrumOptions (processor, options);
     applyParameterSets (processor, options);
+
+    if (options.rendersAudio())
+        renderAndSave (processor, options);
+
+    saveStateOptions (processor, options);
+    savePresetOptions (processor, options);
+    saveKitOptions (processor, options);
+
+    saveScreenshot (processor, options);
+    return 0;
+}
+
+void renderAndSave (VelmoraProcessor& processor, const RenderOptions& options)
+{
+    const auto midi = options.demo ? demoPhrase() : loadMidiFile (options.midiFile);
 
     RenderSettings settings;
     settings.sampleRate = options.sampleRate;
@@ -51,13 +66,8 @@ int run (const juce::StringArray& args)
     const auto audio = renderAudio (processor, midi, settings);
     writeWav (audio, settings.sampleRate, options.outFile);
 
-    saveStateOptions (processor, options);
-    savePresetOptions (processor, options);
-    saveKitOptions (processor, options);
-
     if (! options.quiet)
         std::printf ("%s\n", options.outFile.getFullPathName().toRawUTF8());
-    return 0;
 }
 } // namespace
 
