@@ -9,7 +9,7 @@ packages=(
     libasound2-dev libjack-jackd2-dev libfreetype-dev
     libgtest-dev libbenchmark-dev
     lilv-utils jalv jackd2 ardour python3-numpy
-    fonts-dejavu-core
+    fonts-dejavu-core xvfb xdotool x11-apps x11-utils
 )
 
 missing=()

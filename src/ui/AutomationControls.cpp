@@ -12,6 +12,14 @@ juce::String tooltipFor (const juce::RangedAudioParameter* param)
 }
 } // namespace
 
+Slider::Slider() : Slider (RotaryHorizontalVerticalDrag, TextBoxBelow) {}
+
+Slider::Slider (SliderStyle style, TextEntryBoxPosition textBox) : juce::Slider (style, textBox)
+{
+    // Ctrl (Cmd) makes a drag finer instead of switching to velocity-sensitive dragging.
+    setVelocityModeParameters (1.0, 1, 0.0, false);
+}
+
 void Slider::mouseDown (const juce::MouseEvent& e)
 {
     menuClick = e.mods.isPopupMenu() && param != nullptr;

@@ -9,7 +9,8 @@ namespace automation
 class Slider : public juce::Slider
 {
 public:
-    using juce::Slider::Slider;
+    Slider();
+    Slider (SliderStyle, TextEntryBoxPosition);
 
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
