@@ -22,16 +22,17 @@ class Capture:
         self.byte_order, bits, self.stride = fields[7], fields[11], fields[12]
         masks = fields[14:17]
         ncolors = fields[19]
-        if bits != 32:
+        if bits not in (24, 32):
             raise SystemExit(f"unsupported xwd depth: {bits} bits per pixel")
+        self.bytes_per_pixel = bits // 8
         self.shifts = [m.bit_length() - 8 for m in masks]
         self.width, self.height = width, height
         self.pixels = data[header_size + 12 * ncolors:]
 
     def rgb(self, x, y):
-        offset = y * self.stride + x * 4
-        word = self.pixels[offset:offset + 4]
-        value = struct.unpack("<I" if self.byte_order == 0 else ">I", word)[0]
+        offset = y * self.stride + x * self.bytes_per_pixel
+        word = self.pixels[offset:offset + self.bytes_per_pixel]
+        value = int.from_bytes(word, "little" if self.byte_order == 0 else "big")
         return tuple((value >> s) & 0xFF for s in self.shifts)
 
 

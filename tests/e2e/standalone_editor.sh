@@ -2,8 +2,8 @@
 # The standalone app in a real X server (Xvfb), driven with real mouse events through xdotool:
 # click the "Pad" category tab, then the next-preset button, then drag the cutoff knob up. The
 # effects are checked from outside the process: screen captures (xwd) must change where those
-# controls are, and the state the app saves when asked to quit must hold the second Pad preset
-# with a raised cutoff. Exits 77 (skipped) only when no X server can be started.
+# controls are, and the state the app saves when its close button is clicked must hold the second
+# Pad preset with a raised cutoff. Exits 77 (skipped) only when no X server can be started.
 # Usage: standalone_editor.sh STANDALONE_APP VELMORA_RENDER
 set -u
 app=$1
@@ -133,17 +133,22 @@ share=$(changed "$work/next.xwd" "$work/drag.xwd" 16 774 1148 112)
 python3 -c "import sys; sys.exit(0 if $share < 0.001 else 1)" && pass "the keyboard stayed as it was" \
     || fail "the keyboard changed ($share)"
 
-# 4. Quit as the desktop asks an app to (SIGINT); the app saves its state on the way out.
-kill -INT "$app_pid"
+# 4. Close the window with the close button of its title bar (the rightmost button, drawn by the
+#    app itself); the app saves its state on the way out.
+title=$(( top - border ))
+button=$(( title - title / 8 ))
+xdotool mousemove --sync $(( X + WIDTH - border - button / 4 - button / 2 )) $(( Y + border + title / 2 )) click 1
 for _ in $(seq 100); do
     kill -0 "$app_pid" 2>/dev/null || break
     sleep 0.1
 done
 if kill -0 "$app_pid" 2>/dev/null; then
-    fail "the app did not quit on SIGINT"
+    fail "the app did not quit when its close button was clicked"
+    kill -INT "$app_pid"
+    wait "$app_pid"
 else
     wait "$app_pid"
-    pass "the app quit"
+    pass "the close button quit the app (status $?)"
 fi
 app_pid=""
 
@@ -154,7 +159,7 @@ if [ ! -f "$settings" ]; then
     find "$HOME" -type f
     exit 1
 fi
-screen state "$settings" >"$work/state.xml" || { fail "cannot read the saved state"; exit 1; }
+screen state "$settings" >"$work/state.xml" || { fail "cannot read the saved state"; head -c 600 "$settings"; exit 1; }
 
 second_pad=$("$render" --list-presets | grep '^Pad: ' | sed -n 2p)
 name=$(screen attr "$work/state.xml" presetName)
