@@ -10,6 +10,7 @@ packages=(
     libgtest-dev libbenchmark-dev
     lilv-utils jalv jackd2 ardour python3 python3-numpy openssl ca-certificates
     xvfb sordi clang libclang-rt-14-dev
+    fonts-dejavu-core xdotool x11-apps x11-utils
 )
 
 missing=()

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstddef>
 
 /** The last output samples for the editor's visualiser. The audio thread writes; readers may
     see a torn sample now and then, which a scope does not mind. */

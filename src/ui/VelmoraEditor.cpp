@@ -2,14 +2,30 @@
 
 #include "plugin/PluginProcessor.h"
 
-VelmoraEditor::VelmoraEditor (VelmoraProcessor& p) : juce::AudioProcessorEditor (p), parameterList (p)
+VelmoraEditor::VelmoraEditor (VelmoraProcessor& p) : juce::AudioProcessorEditor (p), processor (p), view (p)
 {
-    addAndMakeVisible (parameterList);
+    // Read before the limits are set: setting them resizes the window, which stores a scale.
+    const float scale = juce::jlimit (minScale, maxScale, processor.editorScale);
+    addAndMakeVisible (view);
+
     setResizable (true, true);
-    setSize (720, 560);
+    setResizeLimits (juce::roundToInt (MainView::canvasWidth * minScale),
+                     juce::roundToInt (MainView::canvasHeight * minScale),
+                     juce::roundToInt (MainView::canvasWidth * maxScale),
+                     juce::roundToInt (MainView::canvasHeight * maxScale));
+    if (auto* sizeLimits = getConstrainer())
+        sizeLimits->setFixedAspectRatio ((double) MainView::canvasWidth / (double) MainView::canvasHeight);
+
+    setSize (juce::roundToInt ((float) MainView::canvasWidth * scale),
+             juce::roundToInt ((float) MainView::canvasHeight * scale));
 }
+
+VelmoraEditor::~VelmoraEditor() = default;
 
 void VelmoraEditor::resized()
 {
-    parameterList.setBounds (getLocalBounds());
+    const float scale = (float) getWidth() / (float) MainView::canvasWidth;
+    processor.editorScale = scale;
+    view.setBounds (0, 0, MainView::canvasWidth, MainView::canvasHeight);
+    view.setTransform (juce::AffineTransform::scale (scale));
 }

@@ -1,17 +1,22 @@
 #pragma once
 
+#include "ui/MainView.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 class VelmoraProcessor;
 
-/** The plug-in window. Until the designed pages land it lists every parameter. */
+/** The plug-in window: one MainView, scaled as a whole to the window size. */
 class VelmoraEditor : public juce::AudioProcessorEditor
 {
 public:
     explicit VelmoraEditor (VelmoraProcessor&);
+    ~VelmoraEditor() override;
 
     void resized() override;
 
-private:
-    juce::GenericAudioProcessorEditor parameterList;
+    static constexpr float minScale = 0.55f, maxScale = 1.5f;
+
+    VelmoraProcessor& processor;
+    MainView view;
 };

@@ -2,6 +2,7 @@
 # End-to-end checks of the built plug-in bundles with real hosts and tools:
 #   - lv2info finds the LV2 plug-in under its URI with the expected ports and features;
 #   - jalv loads it into a JACK server with the dummy backend and runs it for a few seconds;
+#   - jalv.gtk3 opens the plug-in's editor in an X server (Xvfb) and closes it;
 #   - the VST3 bundle has its module where hosts look for it, Ardour's VST3 scanner indexes it as
 #     an instrument, and Ardour's headless Lua session tool instantiates both the LV2 and the VST3
 #     plug-in in a session, then plays MIDI through each and exports the audio, which must hold the
@@ -61,6 +62,51 @@ jalv_status=$?
 [ "$jalv_status" -eq 0 ] && pass "jalv ran the plug-in and exited cleanly" \
     || { fail "jalv exited with $jalv_status"; cat /tmp/"$server"-jalv.log; }
 [ "$ports" -ge 3 ] && pass "jalv registered $ports JACK ports" || fail "jalv registered $ports JACK ports"
+
+# 2b. jalv's GTK front end in an X server (Xvfb) opens the plug-in's own editor, which must be
+#     mapped at its opening size (1003 x 765 at the default scale), and closes it cleanly on SIGINT.
+if command -v jalv.gtk3 >/dev/null && command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
+    xdisplay=""
+    for n in $(seq 141 190); do
+        if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then xdisplay=":$n"; break; fi
+    done
+    ui_home=$(mktemp -d)
+    Xvfb "$xdisplay" -screen 0 1280x1024x24 -nolisten tcp >"$ui_home/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 100); do
+        xdpyinfo -display "$xdisplay" >/dev/null 2>&1 && break
+        sleep 0.1
+    done
+    if xdpyinfo -display "$xdisplay" >/dev/null 2>&1; then
+        DISPLAY=$xdisplay HOME=$ui_home XDG_CONFIG_HOME=$ui_home/.config JACK_DEFAULT_SERVER=$server \
+            LV2_PATH="$artefacts/LV2" timeout 60 jalv.gtk3 -n velmora-ui "$uri" >"$ui_home/jalv.log" 2>&1 &
+        ui_pid=$!
+        editor_window=""
+        for _ in $(seq 150); do
+            for w in $(DISPLAY=$xdisplay xdotool search --onlyvisible --name '.*' 2>/dev/null); do
+                geometry=$(DISPLAY=$xdisplay xdotool getwindowgeometry "$w" 2>/dev/null)
+                grep -q "Geometry: 1003x765" <<<"$geometry" && editor_window=$w && break
+            done
+            [ -n "$editor_window" ] && break
+            kill -0 "$ui_pid" 2>/dev/null || break
+            sleep 0.2
+        done
+        [ -n "$editor_window" ] && pass "jalv.gtk3 shows the plug-in's editor (window $editor_window, 1003x765)" \
+            || { fail "jalv.gtk3 did not show the editor"; cat "$ui_home/jalv.log"; }
+        kill -INT "$ui_pid" 2>/dev/null
+        wait "$ui_pid"
+        ui_status=$?
+        [ "$ui_status" -eq 0 ] && pass "jalv.gtk3 closed the editor and exited cleanly" \
+            || { fail "jalv.gtk3 exited with $ui_status"; tail -20 "$ui_home/jalv.log"; }
+    else
+        echo "skipped: Xvfb could not start, so jalv.gtk3 cannot open the editor"
+    fi
+    kill "$xvfb_pid" 2>/dev/null
+    wait "$xvfb_pid" 2>/dev/null
+    rm -rf "$ui_home"
+else
+    fail "jalv.gtk3, Xvfb or xdotool is missing (tools/install-deps.sh installs them)"
+fi
 
 # 3. The VST3 bundle layout hosts scan.
 [ -f "$artefacts/VST3/Velmora.vst3/Contents/x86_64-linux/Velmora.so" ] \

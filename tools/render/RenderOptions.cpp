@@ -37,6 +37,7 @@ juce::String renderUsage()
     return R"(Usage: velmora-render (--midi FILE | --demo) --out FILE.wav [options]
        velmora-render --list-presets
        velmora-render --store-api-key < key.txt
+       velmora-render --screenshot FILE.png [--page synth|drums] [--scale S] [setup options]
 
 Renders MIDI through the Velmora instrument into a WAV file (32-bit float).
 
@@ -84,6 +85,12 @@ After rendering:
   --save-kit NAME        save the drum kit as a user kit
 
   --list-presets         print every program name, one a line, and exit
+
+Pictures (no display needed):
+  --screenshot FILE.png  paint the editor after every other option (and after the audio, if
+                         any: the visualiser then shows its end); alone it renders no audio
+  --page synth|drums     which page to show (default synth)
+  --scale S              editor scale, kept within 0.55 to 1.5 (default: the state's, else 0.85)
 )";
 }
 
@@ -212,6 +219,22 @@ RenderOptions parseRenderOptions (const juce::StringArray& args)
         }
         else if (arg == "--store-api-key")
             o.storeApiKey = true;
+        else if (arg == "--screenshot")
+            o.screenshotFile = fileValue();
+        else if (arg == "--page")
+        {
+            const auto page = value();
+            if (page != "synth" && page != "drums")
+                throw RenderError ("--page must be synth or drums, not '" + page.toStdString() + "'");
+            o.drumsPage = page == "drums";
+        }
+        else if (arg == "--scale")
+        {
+            const double s = parseNumber (value(), "--scale");
+            if (s <= 0.0 || s > 10.0)
+                throw RenderError ("--scale must be above 0 and at most 10 (the editor keeps 0.55 to 1.5)");
+            o.scale = s;
+        }
         else if (arg == "--help" || arg == "-h")
             o.help = true;
         else
@@ -224,9 +247,9 @@ RenderOptions parseRenderOptions (const juce::StringArray& args)
             throw RenderError ("give exactly one of --midi FILE or --demo");
         if (o.outFile == juce::File())
             throw RenderError ("--out FILE.wav is required");
-        if (o.savePresetName.isNotEmpty() != o.savePresetCategory.isNotEmpty())
-            throw RenderError ("--save-preset and --category go together");
     }
+    if (o.savePresetName.isNotEmpty() != o.savePresetCategory.isNotEmpty())
+        throw RenderError ("--save-preset and --category go together");
 
     return o;
 }

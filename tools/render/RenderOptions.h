@@ -58,13 +58,21 @@ struct RenderOptions
     juce::String savePresetCategory;
     juce::String saveKitName;
 
+    // A picture of the editor, painted after everything else.
+    juce::File screenshotFile;
+    bool drumsPage = false;
+    std::optional<double> scale;
+
     // Listing instead of rendering.
     bool listPresets = false;
     bool help = false;
 
+    /** A screenshot or a stored key alone renders no audio; with --midi, --demo or --out the audio
+        comes first. */
     bool rendersAudio() const
     {
-        return ! listPresets && ! help && ! (storeApiKey && ! demo && midiFile == juce::File());
+        const bool audioAsked = demo || midiFile != juce::File() || outFile != juce::File();
+        return ! listPresets && ! help && ((screenshotFile == juce::File() && ! storeApiKey) || audioAsked);
     }
 };
 

@@ -1,4 +1,4 @@
-// velmora-render: plays MIDI through the instrument and writes a WAV file.
+// velmora-render: plays MIDI through the instrument and writes a WAV file, and paints the editor.
 #include "MidiSource.h"
 #include "Renderer.h"
 #include "Setup.h"
@@ -6,10 +6,41 @@
 #include "plugin/PluginProcessor.h"
 
 #include <cstdio>
+#include <optional>
 #include <unistd.h>
 
 namespace
 {
+/** Renders the MIDI into the output file. The saves run between the render and the WAV's commit,
+    so a failed save leaves no WAV behind. */
+void renderAndSave (VelmoraProcessor& processor, const RenderOptions& options, const MidiSource& midi)
+{
+    RenderSettings settings;
+    settings.sampleRate = options.sampleRate;
+    settings.blockSize = options.blockSize;
+    settings.channels = options.channels;
+    settings.tempo = options.tempo.value_or (midi.fileTempo.value_or (120.0));
+    settings.hostPlaying = ! options.hostStopped;
+    settings.seconds = options.seconds.value_or (midi.lengthBeats * 60.0 / settings.tempo + 2.0);
+    settings.progress = ! options.quiet && isatty (STDERR_FILENO) != 0;
+
+    if (! (settings.seconds > 0.0 && settings.seconds <= maxRenderSeconds))
+        throw RenderError ("the MIDI file lasts " + std::to_string ((long long) settings.seconds) +
+                           " s with its tail; renders are limited to 3600 s (cut it with --seconds)");
+
+    WavOutput wav (options.outFile, settings.sampleRate, settings.channels);
+    renderAudio (processor, midi, settings,
+                 [&wav] (const juce::AudioBuffer<float>& block, int n) { wav.write (block, n); });
+
+    saveStateOptions (processor, options);
+    savePresetOptions (processor, options);
+    saveKitOptions (processor, options);
+    wav.commit(); // last: a failed save leaves no WAV behind
+
+    if (! options.quiet)
+        std::printf ("%s\n", options.outFile.getFullPathName().toRawUTF8());
+}
+
 int run (const juce::StringArray& args)
 {
     const auto options = parseRenderOptions (args);
@@ -25,7 +56,8 @@ int run (const juce::StringArray& args)
         processor.setRandomSeed (*options.seed);
 
     storeApiKeyOption (processor, options);
-    if (options.storeApiKey && ! options.rendersAudio() && ! options.listPresets)
+    if (options.storeApiKey && ! options.rendersAudio() && ! options.listPresets
+        && options.screenshotFile == juce::File())
         return 0;
 
     if (options.listPresets)
@@ -34,7 +66,9 @@ int run (const juce::StringArray& args)
         return 0;
     }
 
-    const auto midi = options.demo ? demoPhrase() : loadMidiFile (options.midiFile);
+    std::optional<MidiSource> midi;
+    if (options.rendersAudio())
+        midi = options.demo ? demoPhrase() : loadMidiFile (options.midiFile);
 
     // Whole setups first, then finer settings, --set last.
     applyStateOptions (processor, options);
@@ -43,37 +77,24 @@ int run (const juce::StringArray& args)
     applyDrumOptions (processor, options);
     applyParameterSets (processor, options);
 
-    if (! runAssistantOptions (processor, options))
-        return 1;
-
-    RenderSettings settings;
-    settings.sampleRate = options.sampleRate;
-    settings.blockSize = options.blockSize;
-    settings.channels = options.channels;
-    settings.tempo = options.tempo.value_or (midi.fileTempo.value_or (120.0));
-    settings.hostPlaying = ! options.hostStopped;
-    settings.seconds = options.seconds.value_or (midi.lengthBeats * 60.0 / settings.tempo + 2.0);
-    settings.progress = ! options.quiet && isatty (STDERR_FILENO) != 0;
-
-    if (! (settings.seconds > 0.0 && settings.seconds <= maxRenderSeconds))
-        throw RenderError ("the MIDI file lasts " + std::to_string ((long long) settings.seconds) +
-                           " s with its tail; renders are limited to 3600 s (cut it with --seconds)");
-
-    // Every save is checked before the render, so a bad argument costs no time and leaves no WAV.
+    // Every save is checked before the chat and the render, so a bad argument costs no time and
+    // leaves no WAV.
     checkPresetSave (options);
     checkKitSave (processor, options);
 
-    WavOutput wav (options.outFile, settings.sampleRate, settings.channels);
-    renderAudio (processor, midi, settings,
-                 [&wav] (const juce::AudioBuffer<float>& block, int n) { wav.write (block, n); });
+    if (! runAssistantOptions (processor, options))
+        return 1;
 
-    saveStateOptions (processor, options);
-    savePresetOptions (processor, options);
-    saveKitOptions (processor, options);
-    wav.commit(); // last: a failed save leaves no WAV behind
+    if (midi)
+        renderAndSave (processor, options, *midi);
+    else
+    {
+        saveStateOptions (processor, options);
+        savePresetOptions (processor, options);
+        saveKitOptions (processor, options);
+    }
 
-    if (! options.quiet)
-        std::printf ("%s\n", options.outFile.getFullPathName().toRawUTF8());
+    saveScreenshot (processor, options);
     return 0;
 }
 } // namespace

@@ -1,0 +1,170 @@
+#include "ui/Overlays.h"
+
+#include "presets/Preset.h"
+#include "ui/Theme.h"
+
+namespace ui
+{
+namespace
+{
+void styleEditor (juce::TextEditor& editor, const juce::String& placeholder)
+{
+    editor.setFont (theme::font (14.0f, false));
+    editor.setIndents (10, 9);
+    editor.setTextToShowWhenEmpty (placeholder, theme::textDim);
+}
+
+const juce::String consoleAddress = "console.anthropic.com";
+} // namespace
+
+OverlayCard::OverlayCard (juce::String titleText, juce::String bodyText, int bodyAreaHeight, int maxBodyLines)
+    : title (std::move (titleText)), body (std::move (bodyText)), bodyHeight (bodyAreaHeight),
+      bodyLines (maxBodyLines)
+{
+    setVisible (false);
+}
+
+juce::Point<int> OverlayCard::cardOrigin() const
+{
+    return { (getWidth() - cardWidth) / 2, (getHeight() - cardHeight) / 2 };
+}
+
+juce::Rectangle<int> OverlayCard::cardBounds() const
+{
+    return { cardOrigin().x, cardOrigin().y, cardWidth, cardHeight };
+}
+
+void OverlayCard::hide()
+{
+    setVisible (false);
+    if (auto* parent = getParentComponent())
+        parent->repaint();
+}
+
+void OverlayCard::mouseDown (const juce::MouseEvent& e)
+{
+    if (! cardBounds().contains (e.getPosition()))
+        hide();
+}
+
+void OverlayCard::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (0x99000000));
+
+    const auto o = cardOrigin().toFloat();
+    g.setColour (theme::card);
+    g.fillRoundedRectangle (o.x, o.y, (float) cardWidth, (float) cardHeight, 14.0f);
+    g.setColour (theme::cardEdge);
+    g.drawRoundedRectangle (o.x + 0.5f, o.y + 0.5f, (float) cardWidth - 1.0f, (float) cardHeight - 1.0f,
+                            14.0f, 1.0f);
+
+    const auto x0 = cardOrigin().x, y0 = cardOrigin().y;
+    g.setColour (theme::text);
+    g.setFont (theme::font (17.0f, true));
+    g.drawText (title, x0 + 24, y0 + 24, 392, 26, juce::Justification::centredLeft, true);
+
+    g.setColour (theme::textDim);
+    g.setFont (theme::font (12.5f, false));
+    g.drawFittedText (body, x0 + 24, y0 + 50, 392, bodyHeight, juce::Justification::topLeft, bodyLines);
+}
+
+//==============================================================================
+SettingsOverlay::SettingsOverlay (ApiKeyAccess access)
+    : OverlayCard ("Connect Claude",
+                   "Paste your Anthropic API key (create one at " + consoleAddress +
+                       "). It's saved only on this computer, not in your projects. Uses Claude Opus 5.5.",
+                   54, 3),
+      apiKey (std::move (access)), keyEditor ("API key", (juce::juce_wchar) 0x2022)
+{
+    styleEditor (keyEditor, "sk-ant-...");
+    keyEditor.setTitle ("Anthropic API key");
+    keyEditor.onReturnKey = [this] { saveButton.triggerClick(); };
+    keyEditor.onEscapeKey = [this] { hide(); };
+    saveButton.setColour (juce::TextButton::buttonColourId, theme::accent);
+    saveButton.onClick = [this] { save(); };
+    cancelButton.onClick = [this] { hide(); };
+
+    addAndMakeVisible (keyEditor);
+    addAndMakeVisible (cancelButton);
+    addAndMakeVisible (saveButton);
+}
+
+void SettingsOverlay::show()
+{
+    keyEditor.setText (apiKey.get ? apiKey.get() : juce::String(), false);
+    setVisible (true);
+    toFront (false);
+    keyEditor.grabKeyboardFocus();
+}
+
+void SettingsOverlay::save()
+{
+    if (apiKey.set)
+        apiKey.set (keyEditor.getText().trim());
+    hide();
+}
+
+void SettingsOverlay::resized()
+{
+    const auto o = cardOrigin();
+    keyEditor.setBounds (o.x + 24, o.y + 112, 392, 38);
+    saveButton.setBounds (o.x + 326, o.y + 168, 90, 32);
+    cancelButton.setBounds (o.x + 228, o.y + 168, 90, 32);
+}
+
+//==============================================================================
+SavePresetOverlay::SavePresetOverlay()
+    : OverlayCard ("Save sound",
+                   "Saved sounds appear under their category tab, marked with a star. Tip: you can also type "
+                   "\"save as <name> in <category>\" in the chat.",
+                   40, 2)
+{
+    styleEditor (nameEditor, "Name your sound");
+    nameEditor.setTitle ("Sound name");
+    nameEditor.onReturnKey = [this] { saveButton.triggerClick(); };
+    nameEditor.onEscapeKey = [this] { hide(); };
+    categoryBox.addItemList (presetCategories(), 1);
+    categoryBox.setTitle ("Category");
+    saveButton.setColour (juce::TextButton::buttonColourId, theme::accent);
+    saveButton.onClick = [this] { save(); };
+    cancelButton.onClick = [this] { hide(); };
+
+    addAndMakeVisible (nameEditor);
+    addAndMakeVisible (categoryBox);
+    addAndMakeVisible (cancelButton);
+    addAndMakeVisible (saveButton);
+}
+
+void SavePresetOverlay::open (const juce::String& name, const juce::String& category)
+{
+    nameEditor.setText (name, false);
+    categoryBox.setText (category, juce::dontSendNotification);
+    setVisible (true);
+    toFront (false);
+    nameEditor.grabKeyboardFocus();
+    nameEditor.selectAll();
+}
+
+void SavePresetOverlay::save()
+{
+    const auto name = nameEditor.getText().trim();
+    if (name.isEmpty())
+    {
+        nameEditor.grabKeyboardFocus();
+        return;
+    }
+
+    if (onSave)
+        onSave (name, categoryBox.getText());
+    hide();
+}
+
+void SavePresetOverlay::resized()
+{
+    const auto o = cardOrigin();
+    nameEditor.setBounds (o.x + 24, o.y + 98, 254, 36);
+    categoryBox.setBounds (o.x + 286, o.y + 98, 130, 36);
+    saveButton.setBounds (o.x + 326, o.y + 156, 90, 32);
+    cancelButton.setBounds (o.x + 228, o.y + 156, 90, 32);
+}
+} // namespace ui

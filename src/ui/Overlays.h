@@ -1,0 +1,77 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+namespace ui
+{
+/** A modal card over the whole editor: a dark scrim, a 440 x 230 card in the middle, a title and
+    a body text. A press outside the card closes it. */
+class OverlayCard : public juce::Component
+{
+public:
+    OverlayCard (juce::String title, juce::String body, int bodyHeight, int bodyLines);
+
+    void mouseDown (const juce::MouseEvent&) override;
+    void paint (juce::Graphics&) override;
+
+    /** Top-left corner of the card. */
+    juce::Point<int> cardOrigin() const;
+    juce::Rectangle<int> cardBounds() const;
+
+    void hide();
+
+    static constexpr int cardWidth = 440, cardHeight = 230;
+
+private:
+    juce::String title, body;
+    int bodyHeight, bodyLines;
+};
+
+/** Where the settings overlay reads and stores the API key. */
+struct ApiKeyAccess
+{
+    std::function<juce::String()> get;
+    std::function<void (const juce::String&)> set;
+};
+
+/** The API key entry ("Connect Claude"). The key is shown only as bullets. */
+class SettingsOverlay : public OverlayCard
+{
+public:
+    explicit SettingsOverlay (ApiKeyAccess);
+
+    /** Opens with the stored key in the (masked) field and the cursor in it. */
+    void show();
+
+    void resized() override;
+
+    ApiKeyAccess apiKey;
+    juce::TextEditor keyEditor;
+    juce::TextButton saveButton{ "Save" }, cancelButton{ "Cancel" };
+
+private:
+    void save();
+};
+
+/** The save-sound dialog: a name and a category. */
+class SavePresetOverlay : public OverlayCard
+{
+public:
+    SavePresetOverlay();
+
+    /** Fills the fields, shows the overlay and selects the name for typing over. */
+    void open (const juce::String& name, const juce::String& category);
+
+    void resized() override;
+
+    std::function<void (const juce::String& name, const juce::String& category)> onSave;
+    juce::TextEditor nameEditor;
+    juce::ComboBox categoryBox;
+    juce::TextButton saveButton{ "Save" }, cancelButton{ "Cancel" };
+
+private:
+    void save();
+};
+} // namespace ui

@@ -1,0 +1,180 @@
+#include "ui/PresetBrowser.h"
+
+#include "plugin/PluginProcessor.h"
+#include "presets/Preset.h"
+#include "ui/Theme.h"
+
+PresetBrowser::PresetBrowser (VelmoraProcessor& p, OpenSaveDialog openSave)
+    : processor (p), onOpenSave (std::move (openSave))
+{
+}
+
+void PresetBrowser::addTo (juce::Component& view)
+{
+    const auto& categories = presetCategories();
+    for (int i = 0; i < categories.size(); ++i)
+    {
+        auto* tab = categoryTabs.add (new ui::TabButton (categories[i]));
+        tab->setWantsKeyboardFocus (false);
+        tab->onClick = [this, i] { selectCategory (i, true); };
+        view.addAndMakeVisible (tab);
+    }
+
+    presetBox.setWantsKeyboardFocus (false);
+    presetBox.setJustificationType (juce::Justification::centred);
+    presetBox.setTitle ("Preset");
+    presetBox.onChange = [this]
+    {
+        const int id = presetBox.getSelectedId();
+        if (id > 0 && (size_t) (id - 1) < listedPresets.size())
+            loadEntry ((size_t) (id - 1));
+    };
+
+    prevButton.onClick = [this] { stepBy (-1); };
+    nextButton.onClick = [this] { stepBy (1); };
+    savePresetButton.onClick = [this] { openSaveDialog(); };
+    prevButton.setTitle ("Previous preset");
+    nextButton.setTitle ("Next preset");
+    savePresetButton.setTitle ("Save preset");
+
+    for (auto* b : { &prevButton, &nextButton, &savePresetButton })
+    {
+        b->setColour (juce::TextButton::buttonColourId, theme::card);
+        b->setWantsKeyboardFocus (false);
+        view.addAndMakeVisible (b);
+    }
+    view.addAndMakeVisible (presetBox);
+}
+
+void PresetBrowser::layout()
+{
+    prevButton.setBounds (440, 14, 28, 28);
+    presetBox.setBounds (474, 14, 240, 28);
+    nextButton.setBounds (720, 14, 28, 28);
+    savePresetButton.setBounds (756, 14, 64, 28);
+
+    const int n = categoryTabs.size();
+    if (n == 0)
+        return;
+    const int w = (748 - 4 * n) / n;
+    for (int i = 0; i < n; ++i)
+        categoryTabs[i]->setBounds (16 + i * (w + 4), 66, w, 28);
+}
+
+void PresetBrowser::setHeaderControlsVisible (bool visible)
+{
+    for (juce::Component* c : { (juce::Component*) &prevButton, (juce::Component*) &presetBox,
+                                (juce::Component*) &nextButton, (juce::Component*) &savePresetButton })
+        c->setVisible (visible);
+}
+
+void PresetBrowser::selectCategory (int index, bool loadFirst)
+{
+    const auto& categories = presetCategories();
+    currentCategory = juce::jlimit (0, juce::jmax (0, categories.size() - 1), index);
+
+    for (int i = 0; i < categoryTabs.size(); ++i)
+        categoryTabs[i]->setToggleState (i == currentCategory, juce::dontSendNotification);
+
+    const auto name = categories[currentCategory];
+    listedPresets.clear();
+    presetBox.clear (juce::dontSendNotification);
+
+    const auto& factory = factoryPresets();
+    for (size_t i = 0; i < factory.size(); ++i)
+    {
+        if (factory[i].category != name)
+            continue;
+        listedPresets.push_back ({ false, i });
+        if (factory[i].name.isNotEmpty())
+            presetBox.addItem (factory[i].name, (int) listedPresets.size());
+    }
+
+    bool headingAdded = false;
+    for (size_t i = 0; i < processor.userPresets.size(); ++i)
+    {
+        const auto& preset = processor.userPresets[i];
+        if (preset.category != name)
+            continue;
+        if (! headingAdded)
+        {
+            presetBox.addSectionHeading (userHeading);
+            headingAdded = true;
+        }
+        listedPresets.push_back ({ true, i });
+        presetBox.addItem (juce::String::fromUTF8 ("\xe2\x98\x85 ") + preset.name,
+                           (int) listedPresets.size());
+    }
+
+    if (loadFirst && ! listedPresets.empty())
+        loadEntry (0);
+}
+
+void PresetBrowser::loadEntry (size_t position)
+{
+    if (position >= listedPresets.size())
+        return;
+
+    const auto entry = listedPresets[position];
+    if (! entry.isUser)
+        processor.loadPreset ((int) entry.index, true);
+    else if (entry.index < processor.userPresets.size())
+        processor.applyPreset (processor.userPresets[entry.index], true);
+}
+
+void PresetBrowser::stepBy (int delta)
+{
+    const int n = (int) listedPresets.size();
+    if (n == 0)
+        return;
+
+    const int id = presetBox.getSelectedId();
+    const int index = id <= 0 ? 0 : ((id - 1 + delta) % n + n) % n;
+    loadEntry ((size_t) index);
+}
+
+void PresetBrowser::updatePresetDisplay()
+{
+    lastPresetSerial = processor.presetSerial.load();
+    const auto [name, category] = processor.getPresetNameAndCategory();
+
+    if (const int index = presetCategories().indexOf (category); index >= 0)
+        currentCategory = index;
+
+    selectCategory (currentCategory, false);
+
+    const auto& factory = factoryPresets();
+    for (size_t i = 0; i < listedPresets.size(); ++i)
+    {
+        const auto& entry = listedPresets[i];
+        const juce::String& listedName =
+            entry.isUser ? processor.userPresets[entry.index].name : factory[entry.index].name;
+        if (listedName == name)
+        {
+            presetBox.setSelectedId ((int) i + 1, juce::dontSendNotification);
+            return;
+        }
+    }
+
+    presetBox.setText (name, juce::dontSendNotification);
+}
+
+void PresetBrowser::followProcessor()
+{
+    if (processor.presetSerial.load() != lastPresetSerial)
+        updatePresetDisplay();
+}
+
+void PresetBrowser::openSaveDialog()
+{
+    auto name = processor.getPresetNameAndCategory().first;
+    if (name == "Claude Sound")
+        name = {};
+
+    const auto& categories = presetCategories();
+    const auto category = juce::isPositiveAndBelow (currentCategory, categories.size())
+                              ? categories[currentCategory]
+                              : juce::String();
+    if (onOpenSave)
+        onOpenSave (name, category);
+}

@@ -1,0 +1,35 @@
+// --screenshot: the editor painted into an image, without a window or a display.
+#include "Setup.h"
+
+#include "plugin/PluginProcessor.h"
+#include "ui/VelmoraEditor.h"
+
+#include <cstdio>
+
+void saveScreenshot (VelmoraProcessor& processor, const RenderOptions& options)
+{
+    if (options.screenshotFile == juce::File())
+        return;
+
+    if (options.scale)
+        processor.editorScale = (float) *options.scale;
+    processor.currentPage.store (options.drumsPage ? 1 : 0);
+
+    VelmoraEditor editor (processor);
+    // A fixed moment of the header's sweeping shine, so the same setup gives the same picture.
+    editor.view.clockSeconds = 0.0;
+    editor.view.visualiser.clock = 0.0;
+
+    const auto image = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+
+    auto file = options.screenshotFile;
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat png;
+    if (out.failedToOpen() || ! png.writeImageToStream (image, out))
+        throw RenderError ("cannot write the screenshot to " + file.getFullPathName().toStdString());
+    out.flush();
+
+    if (! options.quiet)
+        std::printf ("%s\n", file.getFullPathName().toRawUTF8());
+}
