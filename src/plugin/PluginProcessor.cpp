@@ -27,6 +27,16 @@ VelmoraProcessor::VelmoraProcessor()
     userPresets = loadUserPresets();
     presetName = factoryPresets().front().name;
     presetCategory = factoryPresets().front().category;
+
+    assistant.drums = &drums;
+    assistant.onParamsApplied = [this]
+    {
+        presetIndex = -1;
+        setPresetNameAndCategory ("Claude Sound", getPresetNameAndCategory().second);
+        ++presetSerial;
+    };
+    assistant.onSavePreset = [this] (const juce::String& name, const juce::String& category)
+    { return saveCurrentAsPreset (name, category); };
 }
 
 VelmoraProcessor::~VelmoraProcessor() = default;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "assistant/ClaudeAssistant.h"
 #include "drums/DrumMachine.h"
 #include "plugin/Effects.h"
 #include "plugin/MonoLegato.h"
@@ -15,6 +16,7 @@
 #include <atomic>
 #include <optional>
 #include <utility>
+#include <vector>
 
 class SynthVoice;
 
@@ -65,6 +67,9 @@ public:
     /** Writes the current synth sound as a user preset; false when nothing was written. */
     bool saveCurrentAsPreset (const juce::String& name, const juce::String& category);
 
+    /** What the assistant's model is told about each synth parameter: (key, description) rows. */
+    static const std::vector<std::pair<juce::String, juce::String>>& parameterDescriptions();
+
     //==============================================================================
     /** Seeds every random generator of the engines, for repeatable renders and tests. */
     void setRandomSeed (juce::int64 seed);
@@ -89,6 +94,7 @@ public:
     std::atomic<int> currentPage{ 0 };
     juce::MidiKeyboardState keyboardState;
     ParamAnimator animator{ parameters };
+    ClaudeAssistant assistant{ parameters, animator };
     ScopeRing scope;
     std::vector<Preset> userPresets; // sorted by name, refreshed after each save
 

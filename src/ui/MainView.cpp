@@ -116,9 +116,9 @@ MainView::~MainView()
 
 ui::ApiKeyAccess MainView::apiKeyAccess()
 {
-    // The one place that decides where the key lives: connect these to the processor's assistant
-    // (getApiKey / setApiKey) once it exists.
-    return { [this] { return heldApiKey; }, [this] (const juce::String& key) { heldApiKey = key; } };
+    // The key lives in the assistant's owner-only settings file.
+    return { [this] { return processor.assistant.getApiKey(); },
+             [this] (const juce::String& key) { processor.assistant.setApiKey (key); } };
 }
 
 juce::String MainView::getApiKey() const

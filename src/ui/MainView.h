@@ -110,9 +110,5 @@ private:
     void paintOscillatorBadges (juce::Graphics&);
     int readOscillatorMask() const;
 
-    // Until the assistant is part of the processor the key lives with the view; the settings
-    // overlay and the status pill reach it only through apiKeyAccess() and getApiKey().
-    juce::String heldApiKey;
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainView)
 };

@@ -37,6 +37,7 @@ juce::String renderUsage()
     return R"(Usage: velmora-render (--midi FILE | --demo) --out FILE.wav [options]
        velmora-render --list-presets
        velmora-render --screenshot FILE.png [--page synth|drums] [--scale S] [setup options]
+       velmora-render --store-api-key < key.txt
 
 Renders MIDI through the Velmora instrument into a WAV file (32-bit float).
 
@@ -66,6 +67,16 @@ Sound setup (applied in this order: state, preset, kit, groove and samples, then
   --drum-mode MODE       Synth, Split or Drums
   --drums-play           switch the drum pattern on (for a stopped host)
   --set ID=VALUE         set a parameter in plain units or by choice name (repeatable)
+
+Sound designer (after the setup above, before rendering):
+  --ask TEXT             send a chat line to the assistant and apply its reply (repeatable;
+                         each waits for its reply). Chat lines are printed as "user: ...",
+                         "assistant: ...", "error: ..."; an error line ends with status 1
+                         and no audio
+  --chat-mode synth|drum ask for sounds (default) or for drum grooves
+  --ask-timeout S        longest wait for each reply (default 120)
+  --store-api-key        read an Anthropic API key from standard input and store it in the
+                         settings file, readable by you only (alone, or before rendering)
 
 After rendering:
   --save-state FILE      write the instance's state
@@ -198,6 +209,32 @@ RenderOptions parseRenderOptions (const juce::StringArray& args)
                 throw RenderError ("--scale must be above 0 and at most 10 (the editor keeps 0.55 to 1.5)");
             o.scale = s;
         }
+        else if (arg == "--ask")
+        {
+            const auto line = value().trim();
+            if (line.isEmpty())
+                throw RenderError ("--ask needs a non-empty chat line");
+            o.asks.push_back (line);
+        }
+        else if (arg == "--chat-mode")
+        {
+            const auto chatMode = value();
+            if (chatMode == "synth")
+                o.chatMode = ClaudeAssistant::Mode::synth;
+            else if (chatMode == "drum")
+                o.chatMode = ClaudeAssistant::Mode::drum;
+            else
+                throw RenderError ("--chat-mode must be synth or drum, not '" + chatMode.toStdString() + "'");
+        }
+        else if (arg == "--ask-timeout")
+        {
+            const double t = parseNumber (value(), "--ask-timeout");
+            if (t <= 0.0 || t > 3600.0)
+                throw RenderError ("--ask-timeout must be above 0 and at most 3600 seconds");
+            o.askTimeout = t;
+        }
+        else if (arg == "--store-api-key")
+            o.storeApiKey = true;
         else if (arg == "--help" || arg == "-h")
             o.help = true;
         else

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "assistant/ClaudeAssistant.h"
+
 #include <juce_core/juce_core.h>
 
 #include <optional>
@@ -41,6 +43,12 @@ struct RenderOptions
     bool drumsPlay = false;
     std::vector<std::pair<juce::String, juce::String>> sets; // applied last
 
+    // The sound designer, after every setup above.
+    std::vector<juce::String> asks;
+    ClaudeAssistant::Mode chatMode = ClaudeAssistant::Mode::synth;
+    double askTimeout = 120.0;
+    bool storeApiKey = false;
+
     // Things written after rendering.
     juce::File saveStateFile;
     juce::String savePresetName;
@@ -56,11 +64,12 @@ struct RenderOptions
     bool listPresets = false;
     bool help = false;
 
-    /** A screenshot alone renders no audio; with --midi, --demo or --out it comes after the audio. */
+    /** A screenshot or a stored key alone renders no audio; with --midi, --demo or --out the audio
+        comes first. */
     bool rendersAudio() const
     {
         const bool audioAsked = demo || midiFile != juce::File() || outFile != juce::File();
-        return ! listPresets && ! help && (screenshotFile == juce::File() || audioAsked);
+        return ! listPresets && ! help && ((screenshotFile == juce::File() && ! storeApiKey) || audioAsked);
     }
 };
 

@@ -26,3 +26,9 @@ void saveKitOptions (VelmoraProcessor&, const RenderOptions&);
 
 /** --screenshot FILE.png with --page and --scale: paints the editor offscreen into a PNG. */
 void saveScreenshot (VelmoraProcessor&, const RenderOptions&);
+/** --store-api-key reads a key from standard input into the owner-only settings file. */
+void storeApiKeyOption (VelmoraProcessor&, const RenderOptions&);
+
+/** --ask lines, each sent and answered in turn, chat lines printed as "role: text"; then the
+    glides and requested saves run out. False when an exchange ended in an error line. */
+bool runAssistantOptions (VelmoraProcessor&, const RenderOptions&);

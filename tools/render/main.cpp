@@ -26,6 +26,11 @@ int run (const juce::StringArray& args)
     if (options.seed)
         processor.setRandomSeed (*options.seed);
 
+    storeApiKeyOption (processor, options);
+    if (options.storeApiKey && ! options.rendersAudio() && ! options.listPresets
+        && options.screenshotFile == juce::File())
+        return 0;
+
     if (options.listPresets)
     {
         listPresets (processor);
@@ -38,6 +43,9 @@ int run (const juce::StringArray& args)
     applyKitOptions (processor, options);
     applyDrumOptions (processor, options);
     applyParameterSets (processor, options);
+
+    if (! runAssistantOptions (processor, options))
+        return 1;
 
     if (options.rendersAudio())
         renderAndSave (processor, options);
