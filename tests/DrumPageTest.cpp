@@ -128,7 +128,7 @@ TEST_F (DrumPageTest, BarsPagesAndClear)
     page->barsBox.setSelectedId (4, juce::sendNotificationSync);
     EXPECT_EQ (drums.getBars(), 4);
     for (int j = 0; j < 8; ++j)
-        EXPECT_EQ (page->barPills[j]->isVisible(), j < 4) << j;
+        EXPECT_EQ (page->barPills.getUnchecked (j)->isVisible(), j < 4) << j;
 
     // Bar 3 is shown: clicks land in steps 32..47.
     uievents::click (page->barPills[2]);
@@ -144,8 +144,8 @@ TEST_F (DrumPageTest, BarsPagesAndClear)
     drums.setBars (3);
     page->timerCallback();
     EXPECT_EQ (page->barsBox.getText(), "4 bars");
-    EXPECT_EQ (page->barPills[2]->isVisible(), true);
-    EXPECT_EQ (page->barPills[3]->isVisible(), false);
+    EXPECT_EQ (page->barPills.getUnchecked (2)->isVisible(), true);
+    EXPECT_EQ (page->barPills.getUnchecked (3)->isVisible(), false);
 
     page->clearButton.onClick();
     for (int step = 0; step < DrumMachine::maxSteps; ++step)
@@ -159,12 +159,12 @@ TEST_F (DrumPageTest, GridPagesAlongWithPlayback)
     drums.currentStep.store (3 * 16 + 2);
     page->timerCallback();
     EXPECT_EQ (grid().barPage, 3);
-    EXPECT_TRUE (page->barPills[3]->getToggleState());
+    EXPECT_TRUE (page->barPills.getUnchecked (3)->getToggleState());
 }
 
 TEST_F (DrumPageTest, PadPressesPlayWithVelocityFromHeight)
 {
-    auto& pad = *page->pads[5];
+    auto& pad = *page->pads.getUnchecked (5);
     ASSERT_EQ (pad.getHeight(), 79);
     struct Case
     {
@@ -226,13 +226,13 @@ TEST_F (DrumPageTest, KitPillsLoadKits)
     uievents::click (page->kitPills[0]);
     EXPECT_EQ (drums.currentKitIndex.load(), 0);
     page->timerCallback();
-    EXPECT_TRUE (page->kitPills[0]->getToggleState());
-    EXPECT_FALSE (page->kitPills[2]->getToggleState());
+    EXPECT_TRUE (page->kitPills.getUnchecked (0)->getToggleState());
+    EXPECT_FALSE (page->kitPills.getUnchecked (2)->getToggleState());
 
     uievents::click (page->kitPills[1]);
     page->timerCallback();
     EXPECT_EQ (drums.currentKitIndex.load(), 1);
-    EXPECT_TRUE (page->kitPills[1]->getToggleState());
+    EXPECT_TRUE (page->kitPills.getUnchecked (1)->getToggleState());
 }
 
 //==============================================================================
@@ -280,7 +280,7 @@ TEST_F (DrumPageTest, DroppedAudioFilesFillConsecutivePads)
 {
     const juce::StringArray files{ wav ("01 - One.wav").getFullPathName(), wav ("Two.wav").getFullPathName(),
                                    wav ("Three.wav").getFullPathName() };
-    const auto target = page->pads[14]->getBounds().getCentre();
+    const auto target = page->pads.getUnchecked (14)->getBounds().getCentre();
     ASSERT_TRUE (page->isInterestedInFileDrag (files));
     page->fileDragEnter (files, target.x, target.y);
     EXPECT_EQ (page->dropTargetPad, 14);
@@ -326,7 +326,7 @@ TEST_F (DrumPageTest, BadDropsChangeNothingAndSayWhy)
         { longName, "too long" },
     };
 
-    const auto target = page->pads[2]->getBounds().getCentre();
+    const auto target = page->pads.getUnchecked (2)->getBounds().getCentre();
     for (const auto& c : cases)
     {
         const auto before = drums.getPadSample (2);
@@ -353,7 +353,7 @@ TEST_F (DrumPageTest, PaintingShowsStepsAndFlashes)
     EXPECT_GT (setPixel.getBlue(), emptyPixel.getBlue() + 80)
         << setPixel.toDisplayString (true).toStdString();
 
-    auto& pad = *page->pads[7];
+    auto& pad = *page->pads.getUnchecked (7);
     const auto dark = uievents::snapshot (pad).getPixelAt (pad.getWidth() - 6, pad.getHeight() / 2);
     drums.triggerCounters[7].fetch_add (1);
     page->timerCallback();

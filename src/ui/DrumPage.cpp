@@ -57,6 +57,9 @@ DrumPage::DrumPage (VelmoraProcessor& p) : processor (p), drums (p.drums)
     previewButton.setToggleState (drums.playing.load(), juce::dontSendNotification);
     showView (0);
     selectPad (0);
+    // A new page shows the kit and mutes at once rather than after its first tick.
+    followRevision();
+    lastMuteMask = readMuteMask();
     startTimerHz (30);
 }
 
@@ -310,16 +313,8 @@ void DrumPage::timerCallback()
             pad->repaint();
     }
 
-    if (const int revision = drums.revision.load(); revision != lastRevision)
-    {
-        lastRevision = revision;
-        const int kit = drums.currentKitIndex.load();
-        for (int i = 0; i < kitPills.size(); ++i)
-            kitPills[i]->setToggleState (i == kit, juce::dontSendNotification);
-        refreshKitList();
-        refreshBars();
-        repaint();
-    }
+    if (drums.revision.load() != lastRevision)
+        followRevision();
 
     if (const int step = drums.currentStep.load(); step != lastStep)
     {
@@ -339,6 +334,17 @@ void DrumPage::timerCallback()
 
     if (previewButton.getToggleState() != drums.playing.load())
         previewButton.setToggleState (drums.playing.load(), juce::dontSendNotification);
+}
+
+void DrumPage::followRevision()
+{
+    lastRevision = drums.revision.load();
+    const int kit = drums.currentKitIndex.load();
+    for (int i = 0; i < kitPills.size(); ++i)
+        kitPills[i]->setToggleState (i == kit, juce::dontSendNotification);
+    refreshKitList();
+    refreshBars();
+    repaint();
 }
 
 //==============================================================================

@@ -205,6 +205,7 @@ private:
     void buildSequencerCard();
     void paintEditorCard (juce::Graphics&);
     void updateDropTarget (int x, int y);
+    void followRevision();
     int readMuteMask() const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DrumPage)
