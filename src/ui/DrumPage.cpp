@@ -9,11 +9,6 @@ namespace
 {
 const char* const padKnobNames[] = { "Level", "Pan", "Tune", "Decay" };
 
-juce::String padParamId (int pad, const char* what)
-{
-    return "pad" + juce::String (pad + 1) + what;
-}
-
 void styleKnobLabel (juce::Label& label, const juce::String& text)
 {
     label.setText (text, juce::dontSendNotification);
@@ -35,6 +30,11 @@ void styleRotary (automation::Slider& knob, int textBoxWidth)
 const juce::Rectangle<int> DrumPage::padArea{ 16, 44, 744, 340 };
 const juce::Rectangle<int> DrumPage::editorCard{ 16, 394, 744, 106 };
 const juce::Rectangle<int> DrumPage::seqCard{ 16, 510, 744, 316 };
+
+juce::String DrumPage::padParamId (int pad, const char* what)
+{
+    return "pad" + juce::String (pad + 1) + what;
+}
 
 DrumPage::DrumPage (VelmoraProcessor& p) : processor (p), drums (p.drums)
 {

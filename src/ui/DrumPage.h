@@ -150,6 +150,9 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
+    /** "pad" + (pad + 1) + what: the ID of one of a pad's parameters. */
+    static juce::String padParamId (int pad, const char* what);
+
     /** The pad whose bounds hold this page point, or -1. */
     int padAt (juce::Point<int> point) const;
 

@@ -6,11 +6,6 @@
 
 namespace
 {
-juce::String padParamId (int pad, const char* what)
-{
-    return "pad" + juce::String (pad + 1) + what;
-}
-
 constexpr int labelWidth = 96;
 constexpr int stepsShown = 16;
 constexpr int nameBand = 18;
