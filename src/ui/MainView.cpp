@@ -54,7 +54,8 @@ juce::String oscId (int n, const char* what)
 MainView::MainView (VelmoraProcessor& p)
     : processor (p), browser (p, [this] (const juce::String& name, const juce::String& category)
                               { savePresetOverlay.open (name, category); }),
-      visualiser (p), keyboard (p.keyboardState), settingsOverlay (apiKeyAccess())
+      visualiser (p), keyboard (p.keyboardState), chatPanel (p.assistant, [this] { settingsOverlay.show(); }),
+      drumPage (p), settingsOverlay (apiKeyAccess())
 {
     setLookAndFeel (&lookAndFeel);
 
@@ -271,7 +272,7 @@ void MainView::showPage (bool showDrums)
     drumPage.setVisible (showDrums);
     keyboard.setVisible (! showDrums);
     browser.setHeaderControlsVisible (! showDrums);
-    // The chat panel switches its mode here (drum or synth requests) once it exists.
+    chatPanel.setDrumMode (showDrums);
     chatPanel.setBounds (772, 66, 392, showDrums ? 820 : 696);
     repaint();
 }
@@ -301,6 +302,12 @@ void MainView::timerCallback()
     {
         oscActiveMask = mask;
         repaint (sections.front().bounds.getIntersection (getLocalBounds()));
+    }
+
+    if (processor.assistant.busy)
+    {
+        chatPanel.messageList.animationTime = clockSeconds;
+        chatPanel.messageList.repaint();
     }
 
     repaint (0, 0, juce::jmin (getWidth(), canvasWidth), juce::jmin (getHeight(), 56));

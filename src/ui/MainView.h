@@ -1,6 +1,8 @@
 #pragma once
 
 #include "ui/AutomationControls.h"
+#include "ui/ChatPanel.h"
+#include "ui/DrumPage.h"
 #include "ui/HeaderButtons.h"
 #include "ui/Keyboard.h"
 #include "ui/ModernLookAndFeel.h"
@@ -95,8 +97,8 @@ public:
     Visualiser visualiser;
     Keyboard keyboard;
     GearButton gearButton;
-    juce::Component chatPanel; // the chat panel's place
-    juce::Component drumPage;  // the drum page's place
+    ChatPanel chatPanel;
+    DrumPage drumPage;
     SettingsOverlay settingsOverlay;
     SavePresetOverlay savePresetOverlay;
     double clockSeconds = 0.0;

@@ -1,0 +1,327 @@
+#include "ui/ChatPanel.h"
+
+#include "ui/Theme.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr int chipHeight = 24;
+constexpr int chipAreaHeight = 56;
+constexpr int emptyListHeight = 94;
+constexpr int typingHeight = 40;
+
+/** The one text layout of a bubble, shared by the list height and the painting so they agree. */
+juce::TextLayout makeLayout (const juce::String& text, juce::Colour colour, float maxWidth)
+{
+    juce::AttributedString attributed;
+    attributed.setWordWrap (juce::AttributedString::byWord);
+    attributed.append (text, theme::font (13.5f, false), colour);
+
+    juce::TextLayout layout;
+    layout.createLayout (attributed, juce::jmax (1.0f, maxWidth));
+    return layout;
+}
+
+juce::Colour textColourFor (ClaudeAssistant::Role role)
+{
+    return role == ClaudeAssistant::Role::error ? theme::danger : theme::text;
+}
+
+const juce::String noKeyGreeting =
+    "To start, add your Anthropic API key with the gear icon at the top right.";
+} // namespace
+
+//==============================================================================
+ChatPanel::ChatPanel (ClaudeAssistant& a, std::function<void()> openSettings)
+    : assistant (a), onOpenSettings (std::move (openSettings))
+{
+    viewport.setViewedComponent (&messageList, false);
+    viewport.setScrollBarsShown (true, false);
+    viewport.setScrollBarThickness (6);
+    addAndMakeVisible (viewport);
+
+    input.setFont (theme::font (14.0f, false));
+    input.setIndents (10, 8);
+    input.setTextToShowWhenEmpty (getInputHint(), theme::textDim);
+    input.onReturnKey = [this] { submit (input.getText()); };
+    addAndMakeVisible (input);
+
+    sendButton.setColour (juce::TextButton::buttonColourId, theme::accent);
+    sendButton.onClick = [this] { submit (input.getText()); };
+    addAndMakeVisible (sendButton);
+
+    newChatButton.setColour (juce::TextButton::buttonColourId, theme::card);
+    newChatButton.onClick = [this] { assistant.clearConversation(); };
+    addAndMakeVisible (newChatButton);
+
+    rebuildChips();
+    assistant.addChangeListener (this);
+    changeListenerCallback (nullptr);
+}
+
+ChatPanel::~ChatPanel()
+{
+    assistant.removeChangeListener (this);
+}
+
+//==============================================================================
+const std::vector<ChatPanel::Chip>& ChatPanel::chipsFor (bool drums)
+{
+    static const std::vector<Chip> synthChips{
+        { "Punchy bass", "Make a punchy bass." },
+        { "Rhythmic arp", "Make a rhythmic arp." },
+        { "Dark soundscape", "Make a dark soundscape." },
+        { "Surprise me", "Surprise me with an interesting, playable sound." },
+        { "Save sound", nullptr },
+    };
+    static const std::vector<Chip> drumChips{
+        { "Trap 4 bars", "Make a 4 bar trap beat with hi-hat rolls." },
+        { "Boom bap 2 bars", "Make a 2 bar boom bap groove." },
+        { "Pop groove", "Make a 2 bar pop groove." },
+        { "House 4 bars", "Make a 4 bar house groove." },
+        { "Add a fill", "Keep the groove but add a drum fill in the last bar." },
+    };
+    return drums ? drumChips : synthChips;
+}
+
+juce::String ChatPanel::getTitle() const
+{
+    return drumMode ? "Claude Groove Designer" : "Claude Sound Designer";
+}
+
+juce::String ChatPanel::getSubtitle() const
+{
+    return drumMode ? "Ask for a style and how many bars" : "Describe a sound and watch the knobs move";
+}
+
+juce::String ChatPanel::getInputHint() const
+{
+    return drumMode ? "Describe a groove... e.g. 2 bar lo-fi beat, swung"
+                    : "Describe a sound... e.g. dreamy 80s pad";
+}
+
+juce::String ChatPanel::getGreeting() const
+{
+    if (assistant.getApiKey().isEmpty())
+        return noKeyGreeting;
+
+    if (drumMode)
+        return "Ask for a groove with a style and length - \"4 bar trap beat with hi-hat rolls\", \"2 bar "
+               "boom "
+               "bap, swung\", \"make the kick busier\". The new groove replaces the current one.";
+
+    return "Hi! Tell me what you want to hear - \"a deep wobbly bass\", \"a 1/16 arp for trance\", \"make it "
+           "brighter\". To keep a sound, type \"save as <name> in <category>\", e.g. \"save as Night Drive "
+           "in "
+           "Bass\".";
+}
+
+//==============================================================================
+void ChatPanel::setDrumMode (bool drums)
+{
+    drumMode = drums;
+    assistant.mode = drums ? ClaudeAssistant::Mode::drum : ClaudeAssistant::Mode::synth;
+    input.setTextToShowWhenEmpty (getInputHint(), theme::textDim);
+    rebuildChips();
+    resized();
+    repaint();
+    messageList.repaint();
+}
+
+void ChatPanel::submit (const juce::String& text)
+{
+    const auto line = text.trim();
+    if (line.isEmpty() || assistant.busy)
+        return;
+
+    if (assistant.getApiKey().isEmpty() && ! line.toLowerCase().startsWith ("save "))
+    {
+        if (onOpenSettings)
+            onOpenSettings();
+        return;
+    }
+
+    assistant.send (text);
+    input.setText ({}, false); // also forgets the undo history
+}
+
+void ChatPanel::rebuildChips()
+{
+    chips.clear();
+    const auto font = theme::font (13.0f, true);
+
+    for (const auto& chip : chipsFor (drumMode))
+    {
+        auto* button = chips.add (new juce::TextButton (chip.label));
+        button->setColour (juce::TextButton::buttonColourId, theme::card);
+        button->setWantsKeyboardFocus (false);
+        button->setSize (juce::roundToInt (font.getStringWidthFloat (chip.label)) + 22, chipHeight);
+        button->setEnabled (! assistant.busy);
+
+        if (chip.line != nullptr)
+        {
+            const juce::String line (chip.line);
+            button->onClick = [this, line] { submit (line); };
+        }
+        else
+        {
+            button->onClick = [this]
+            {
+                input.setText ("save as ", false);
+                input.grabKeyboardFocus();
+                input.moveCaretToEnd();
+            };
+        }
+        addAndMakeVisible (button);
+    }
+}
+
+void ChatPanel::updateEnabledState()
+{
+    sendButton.setEnabled (! assistant.busy);
+    for (auto* chip : chips)
+        chip->setEnabled (! assistant.busy);
+}
+
+void ChatPanel::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    updateEnabledState();
+    resized();
+    scrollToBottom();
+    repaint();
+    messageList.repaint();
+}
+
+void ChatPanel::scrollToBottom()
+{
+    viewport.setViewPosition (0, juce::jmax (0, messageList.getHeight() - viewport.getHeight()));
+}
+
+//==============================================================================
+int ChatPanel::contentHeight (int listWidth) const
+{
+    int height = 4;
+    if (assistant.messages.empty())
+        height = emptyListHeight;
+    else
+        for (const auto& message : assistant.messages)
+            height += juce::roundToInt (std::ceil (
+                          makeLayout (message.text, textColourFor (message.role), maxTextWidth (listWidth))
+                              .getHeight())) +
+                      28;
+
+    if (assistant.busy)
+        height += typingHeight;
+    return height + 4;
+}
+
+void ChatPanel::resized()
+{
+    newChatButton.setBounds (getWidth() - 82, 14, 72, 24);
+
+    auto content = getLocalBounds().reduced (10);
+    content.removeFromTop (48);
+
+    auto inputRow = content.removeFromBottom (40);
+    sendButton.setBounds (inputRow.removeFromRight (64));
+    inputRow.removeFromRight (6);
+    input.setBounds (inputRow);
+
+    content.removeFromBottom (8);
+    const auto chipArea = content.removeFromBottom (chipAreaHeight);
+    content.removeFromBottom (6);
+
+    juce::FlexBox flex;
+    flex.flexDirection = juce::FlexBox::Direction::row;
+    flex.flexWrap = juce::FlexBox::Wrap::wrap;
+    flex.alignContent = juce::FlexBox::AlignContent::flexEnd;
+    flex.alignItems = juce::FlexBox::AlignItems::stretch;
+    flex.justifyContent = juce::FlexBox::JustifyContent::flexStart;
+    for (auto* chip : chips)
+        flex.items.add (juce::FlexItem (*chip)
+                            .withWidth ((float) chip->getWidth())
+                            .withHeight ((float) chipHeight)
+                            .withMargin (juce::FlexItem::Margin (2.0f, 4.0f, 2.0f, 0.0f)));
+    flex.performLayout (chipArea);
+
+    viewport.setBounds (content);
+    const int listWidth = juce::jmax (0, viewport.getWidth() - 8);
+    messageList.setSize (listWidth, juce::jmax (viewport.getHeight(), contentHeight (listWidth)));
+}
+
+void ChatPanel::paint (juce::Graphics& g)
+{
+    const auto bounds = getLocalBounds().toFloat();
+    g.setColour (theme::card);
+    g.fillRoundedRectangle (bounds, 12.0f);
+    g.setColour (theme::cardEdge);
+    g.drawRoundedRectangle (bounds.reduced (0.5f), 12.0f, 1.0f);
+
+    g.setGradientFill (
+        juce::ColourGradient (theme::accent, 16.0f, 18.0f, theme::accent2, 26.0f, 28.0f, false));
+    g.fillEllipse (16.0f, 18.0f, 10.0f, 10.0f);
+
+    g.setColour (theme::text);
+    g.setFont (theme::font (14.0f, true));
+    g.drawText (getTitle(), 34, 12, 220, 22, juce::Justification::centredLeft, true);
+
+    g.setColour (theme::textDim);
+    g.setFont (theme::font (11.0f, false));
+    g.drawText (getSubtitle(), 34, 32, 260, 16, juce::Justification::centredLeft, true);
+}
+
+//==============================================================================
+void ChatPanel::MessageList::paint (juce::Graphics& g)
+{
+    const int listWidth = getWidth();
+    const auto& messages = owner.assistant.messages;
+    float y = 4.0f;
+
+    if (messages.empty())
+    {
+        g.setColour (theme::textDim);
+        g.setFont (theme::font (13.0f, false));
+        g.drawFittedText (owner.getGreeting(), 4, 10, listWidth - 8, 80, juce::Justification::topLeft, 5);
+    }
+
+    const float maxWidth = maxTextWidth (listWidth);
+    for (const auto& message : messages)
+    {
+        const auto layout = makeLayout (message.text, textColourFor (message.role), maxWidth);
+        const float bubbleWidth = juce::jmin (layout.getWidth(), maxWidth) + 20.0f;
+        const float bubbleHeight = std::ceil (layout.getHeight()) + 20.0f;
+
+        juce::Rectangle<float> bubble;
+        if (message.role == ClaudeAssistant::Role::user)
+        {
+            bubble = { (float) listWidth - bubbleWidth - 2.0f, y, bubbleWidth, bubbleHeight };
+            g.setGradientFill (juce::ColourGradient (theme::accent, bubble.getTopLeft(), theme::accent2,
+                                                     bubble.getBottomRight(), false));
+            g.setOpacity (0.85f);
+        }
+        else
+        {
+            bubble = { 2.0f, y, bubbleWidth, bubbleHeight };
+            g.setColour (message.role == ClaudeAssistant::Role::error
+                             ? theme::danger.withAlpha ((juce::uint8) 0x1f)
+                             : theme::track);
+        }
+        g.fillRoundedRectangle (bubble, 10.0f);
+        g.setOpacity (1.0f);
+        layout.draw (g, bubble.reduced (10.0f));
+        y += bubbleHeight + 8.0f;
+    }
+
+    if (owner.assistant.busy)
+    {
+        g.setColour (theme::track);
+        g.fillRoundedRectangle (2.0f, y, 64.0f, 30.0f, 10.0f);
+        for (int k = 0; k < 3; ++k)
+        {
+            const float s = (float) juce::jmax (0.0, std::sin (5.0 * animationTime - 0.6 * k));
+            g.setColour (theme::accent2.withAlpha (0.4f + 0.6f * s));
+            g.fillEllipse (14.5f + 14.0f * (float) k, y + 11.5f - 4.0f * s, 7.0f, 7.0f);
+        }
+    }
+}

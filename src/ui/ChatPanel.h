@@ -1,0 +1,82 @@
+#pragma once
+
+#include "assistant/ClaudeAssistant.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+/** The sound designer's card: title, the conversation as bubbles, suggestion chips, the input line
+    with Send, and "New chat". It keeps no conversation of its own; it draws the assistant's
+    messages and busy flag again whenever the assistant broadcasts a change. */
+class ChatPanel : public juce::Component, public juce::ChangeListener
+{
+public:
+    /** Draws the bubbles and the typing indicator; handles no input. */
+    class MessageList : public juce::Component
+    {
+    public:
+        explicit MessageList (ChatPanel& ownerPanel) : owner (ownerPanel) {}
+
+        void paint (juce::Graphics&) override;
+
+        double animationTime = 0.0; // seconds; the editor's timer moves it while busy
+        ChatPanel& owner;
+    };
+
+    struct Chip
+    {
+        const char* label;
+        const char* line; // null: the chip prepares a save command instead of submitting
+    };
+
+    ChatPanel (ClaudeAssistant& assistant, std::function<void()> onOpenSettings);
+    ~ChatPanel() override;
+
+    void setDrumMode (bool drums);
+    bool isDrumMode() const noexcept { return drumMode; }
+
+    /** Sends a chat line, or opens the settings when no key is stored (the local save command
+        needs no key). Empty lines and lines sent while a request runs are ignored. */
+    void submit (const juce::String& text);
+
+    void rebuildChips();
+
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    /** Texts of the current mode. */
+    juce::String getTitle() const;
+    juce::String getSubtitle() const;
+    juce::String getInputHint() const;
+    juce::String getGreeting() const;
+
+    static const std::vector<Chip>& chipsFor (bool drums);
+
+    /** Height the message list needs for the assistant's messages at this list width. */
+    int contentHeight (int listWidth) const;
+
+    /** Widest a bubble's text may be in a list of this width. */
+    static float maxTextWidth (int listWidth) { return 0.85f * (float) listWidth - 20.0f; }
+
+    void scrollToBottom();
+
+private:
+    bool drumMode = false;
+
+public:
+    ClaudeAssistant& assistant;
+    std::function<void()> onOpenSettings;
+    MessageList messageList{ *this };
+    juce::Viewport viewport;
+    juce::OwnedArray<juce::TextButton> chips;
+    juce::TextEditor input;
+    juce::TextButton sendButton{ "Send" };
+    juce::TextButton newChatButton{ "New chat" };
+
+private:
+    void updateEnabledState();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChatPanel)
+};

@@ -1,0 +1,356 @@
+// The drum page's sequencer card: the step grid, the mixer and the controls above them.
+#include "drums/DrumMachine.h"
+#include "plugin/PluginProcessor.h"
+#include "ui/DrumPage.h"
+#include "ui/Theme.h"
+
+namespace
+{
+constexpr int labelWidth = 96;
+constexpr int stepsShown = 16;
+constexpr int nameBand = 18;
+
+int rollsOf (std::uint16_t cell)
+{
+    return juce::jlimit (1, 4, cell >> 8);
+}
+} // namespace
+
+//==============================================================================
+void DrumPage::buildSequencerCard()
+{
+    auto& state = processor.parameters;
+    for (int n = 0; n < numPads; ++n)
+    {
+        auto& strip = mixer.strips[(size_t) n];
+
+        strip.level.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 44, 16);
+        strip.level.setColour (juce::Slider::trackColourId, theme::accent);
+        strip.level.setColour (juce::Slider::backgroundColourId, theme::track);
+        strip.level.setColour (juce::Slider::thumbColourId, theme::accent2);
+        strip.level.setColour (juce::Slider::textBoxOutlineColourId, juce::Colours::transparentBlack);
+        strip.pan.setTooltip ("Pan");
+        strip.mute.setClickingTogglesState (true);
+        strip.mute.setColour (juce::TextButton::buttonOnColourId, theme::danger);
+        strip.mute.setTooltip ("Mute");
+
+        for (auto* control : std::initializer_list<juce::Component*>{ &strip.level, &strip.pan, &strip.mute })
+        {
+            control->setWantsKeyboardFocus (false);
+            mixer.addAndMakeVisible (control);
+        }
+
+        strip.level.param = state.getParameter (padParamId (n, "Level"));
+        strip.pan.param = state.getParameter (padParamId (n, "Pan"));
+        if (strip.level.param != nullptr)
+            strip.levelAttachment =
+                std::make_unique<SliderAttachment> (state, padParamId (n, "Level"), strip.level);
+        if (strip.pan.param != nullptr)
+            strip.panAttachment =
+                std::make_unique<SliderAttachment> (state, padParamId (n, "Pan"), strip.pan);
+        if (state.getParameter (padParamId (n, "Mute")) != nullptr)
+            strip.muteAttachment =
+                std::make_unique<ButtonAttachment> (state, padParamId (n, "Mute"), strip.mute);
+    }
+
+    addAndMakeVisible (stepGrid);
+    addAndMakeVisible (mixer);
+
+    for (auto* tab : { &grooveTab, &mixerTab })
+    {
+        tab->setWantsKeyboardFocus (false);
+        addAndMakeVisible (tab);
+    }
+    grooveTab.onClick = [this] { showView (0); };
+    mixerTab.onClick = [this] { showView (1); };
+
+    for (int j = 0; j < DrumMachine::maxBars; ++j)
+    {
+        auto* pill = barPills.add (new Pill (juce::String (j + 1)));
+        pill->setWantsKeyboardFocus (false);
+        pill->onClick = [this, j] { showBar (j); };
+        addChildComponent (pill);
+    }
+
+    barsBox.addItem ("1 bar", 1);
+    for (int bars : { 2, 4, 8 })
+        barsBox.addItem (juce::String (bars) + " bars", bars);
+    barsBox.setWantsKeyboardFocus (false);
+    barsBox.onChange = [this]
+    {
+        drums.bars.store (juce::jlimit (1, DrumMachine::maxBars, barsBox.getSelectedId()));
+        drums.bumpRevision();
+        refreshBars();
+    };
+    addAndMakeVisible (barsBox);
+
+    swingSlider.setColour (juce::Slider::trackColourId, theme::accent.withAlpha ((juce::uint8) 0x99));
+    swingSlider.setColour (juce::Slider::backgroundColourId, theme::track);
+    swingSlider.setColour (juce::Slider::textBoxTextColourId, theme::text);
+    swingSlider.setColour (juce::Slider::textBoxOutlineColourId, juce::Colours::transparentBlack);
+    swingSlider.setWantsKeyboardFocus (false);
+    if (auto* param = state.getParameter ("drumSwing"))
+    {
+        swingAttachment = std::make_unique<SliderAttachment> (state, "drumSwing", swingSlider);
+        swingSlider.param = param;
+    }
+    // After the attachment, which installs the parameter's own text.
+    swingSlider.textFromValueFunction = [] (double value)
+    { return "Swing " + juce::String (juce::roundToInt (value * 100.0)) + "%"; };
+    swingSlider.updateText();
+    addAndMakeVisible (swingSlider);
+
+    previewButton.setClickingTogglesState (true);
+    previewButton.setColour (juce::TextButton::buttonOnColourId, theme::accent);
+    previewButton.setTooltip ("Play the groove while FL Studio is stopped");
+    previewButton.onClick = [this] { drums.playing.store (previewButton.getToggleState()); };
+
+    syncButton.setClickingTogglesState (true);
+    syncButton.setColour (juce::TextButton::buttonOnColourId, theme::accent);
+    syncButton.setTooltip ("Play the groove in time with FL Studio's transport");
+    if (state.getParameter ("drumSync") != nullptr)
+        syncAttachment = std::make_unique<ButtonAttachment> (state, "drumSync", syncButton);
+
+    clearButton.onClick = [this]
+    {
+        for (auto& cell : drums.pattern)
+            cell.store (0);
+        drums.bumpRevision();
+        stepGrid.repaint();
+    };
+
+    for (auto* button : { &previewButton, &syncButton, &clearButton })
+    {
+        button->setWantsKeyboardFocus (false);
+        addAndMakeVisible (button);
+    }
+}
+
+void DrumPage::showView (int newView)
+{
+    view = newView == 1 ? 1 : 0;
+    const bool grid = view == 0;
+    grooveTab.setToggleState (grid, juce::dontSendNotification);
+    mixerTab.setToggleState (! grid, juce::dontSendNotification);
+    stepGrid.setVisible (grid);
+    mixer.setVisible (! grid);
+    barsBox.setVisible (grid);
+    swingSlider.setVisible (grid);
+    clearButton.setVisible (grid);
+    refreshBars();
+}
+
+void DrumPage::showBar (int bar)
+{
+    stepGrid.barPage = juce::jlimit (0, juce::jmax (0, drums.getBars() - 1), bar);
+    int j = 0;
+    for (auto* pill : barPills)
+        pill->setToggleState (j++ == stepGrid.barPage, juce::dontSendNotification);
+    stepGrid.repaint();
+}
+
+void DrumPage::refreshBars()
+{
+    const int bars = drums.getBars();
+    barsBox.setSelectedId (bars == 3 ? 4 : (bars < 5 ? bars : 8), juce::dontSendNotification);
+    int j = 0;
+    for (auto* pill : barPills)
+        pill->setVisible (j++ < bars && bars > 1 && view == 0);
+    showBar (stepGrid.barPage);
+}
+
+//==============================================================================
+int DrumPage::StepGrid::columnAt (int x) const
+{
+    const int cellsWidth = juce::jmax (1, getWidth() - labelWidth);
+    return juce::jlimit (0, stepsShown - 1, (16 * x - 16 * labelWidth) / cellsWidth);
+}
+
+int DrumPage::StepGrid::rowAt (int y) const
+{
+    return juce::jlimit (0, numPads - 1, 16 * y / juce::jmax (1, getHeight()));
+}
+
+void DrumPage::StepGrid::writeCell (int row, int step, std::uint16_t value)
+{
+    if (barPage >= DrumMachine::maxBars || step < 0 || step >= DrumMachine::maxSteps)
+        return;
+    owner.drums.pattern[(size_t) DrumMachine::cellIndex (row, step)].store (value);
+    owner.drums.bumpRevision();
+}
+
+void DrumPage::StepGrid::mouseDown (const juce::MouseEvent& event)
+{
+    velocityDrag = false;
+    dragRow = -1;
+    const int x = event.x, y = event.y;
+
+    if (y < 0 || y >= getHeight() || x >= getWidth())
+        return;
+
+    const int row = rowAt (y);
+    if (x < labelWidth)
+    {
+        owner.selectPad (row);
+        owner.audition (row, 0.9f);
+        return;
+    }
+
+    const int step = barPage * stepsShown + columnAt (x);
+    const auto cell = owner.drums.getCell (row, step);
+    const int velocity = cell & 0xff;
+
+    if (event.mods.isPopupMenu())
+    {
+        writeCell (row, step,
+                   velocity == 0
+                       ? newRoll
+                       : DrumMachine::makeCell (juce::jmin (velocity, 127), rollsOf (cell) % 4 + 1));
+        repaint();
+        return;
+    }
+
+    if (event.mods.isAltDown() && velocity > 0)
+    {
+        velocityDrag = true;
+        dragRow = row;
+        dragStep = step;
+        dragStartVelocity = velocity;
+        return;
+    }
+
+    paintValue = velocity == 0;
+    writeCell (row, step, paintValue ? plainHit : 0);
+    dragRow = row;
+    dragStep = step;
+    repaint();
+}
+
+void DrumPage::StepGrid::mouseDrag (const juce::MouseEvent& event)
+{
+    if (dragRow < 0)
+        return;
+
+    if (velocityDrag)
+    {
+        const int velocity = juce::jlimit (1, 127, dragStartVelocity - event.getDistanceFromDragStartY());
+        const auto cell = owner.drums.getCell (dragRow, dragStep);
+        writeCell (dragRow, dragStep, DrumMachine::makeCell (velocity, rollsOf (cell)));
+        repaint();
+        return;
+    }
+
+    if (event.x < labelWidth || event.x >= getWidth())
+        return;
+
+    const int step = barPage * stepsShown + columnAt (event.x);
+    if (step != dragStep)
+    {
+        writeCell (dragRow, step, paintValue ? plainHit : 0);
+        dragStep = step;
+        repaint();
+    }
+}
+
+void DrumPage::StepGrid::paint (juce::Graphics& g)
+{
+    const float rowHeight = (float) getHeight() / 16.0f;
+    const float cellWidth = (float) (getWidth() - labelWidth) / 16.0f;
+    const int step = owner.drums.currentStep.load();
+    const int playColumn = step >= 0 && step / stepsShown == barPage ? step % stepsShown : -1;
+
+    for (int r = 0; r < numPads; ++r)
+    {
+        const float top = (float) r * rowHeight;
+        const bool selected = r == owner.selectedPad;
+        if (selected)
+        {
+            g.setColour (theme::accent.withAlpha ((juce::uint8) 0x2e));
+            g.fillRoundedRectangle (0.0f, top + 1.0f, 90.0f, juce::jmax (rowHeight - 2.0f, 0.0f), 4.0f);
+        }
+        g.setColour (selected ? theme::text : theme::textDim);
+        g.setFont (theme::font (10.5f, selected));
+        g.drawText (owner.drums.getPadName (r), juce::Rectangle<float> (6.0f, top, 84.0f, rowHeight),
+                    juce::Justification::centredLeft, true);
+
+        for (int c = 0; c < stepsShown; ++c)
+        {
+            const juce::Rectangle<float> cell ((float) labelWidth + (float) c * cellWidth + 1.5f, top + 1.0f,
+                                               cellWidth - 3.0f, rowHeight - 2.0f);
+            g.setColour (juce::Colour ((c / 4) % 2 == 0 ? 0xff222836 : 0xff1b202b));
+            g.fillRoundedRectangle (cell, 3.0f);
+
+            const auto value =
+                barPage < DrumMachine::maxBars ? owner.drums.getCell (r, barPage * stepsShown + c) : 0;
+            if (const int velocity = value & 0xff; velocity > 0)
+            {
+                g.setGradientFill (juce::ColourGradient (theme::accent, cell.getBottomLeft(), theme::accent2,
+                                                         cell.getTopRight(), false));
+                g.setOpacity (0.35f + 0.65f * (float) velocity / 127.0f);
+                g.fillRoundedRectangle (cell, 3.0f);
+                g.setOpacity (1.0f);
+
+                if (const int rolls = value >> 8; rolls >= 2)
+                {
+                    const float d = juce::jmin ((rowHeight - 2.0f) * 0.25f, 3.0f);
+                    g.setColour (juce::Colours::white);
+                    for (int k = 0; k < rolls; ++k)
+                        g.fillEllipse (cell.getX() + 4.0f + (float) k * (d + 2.0f),
+                                       cell.getBottom() - d - 2.0f, d, d);
+                }
+            }
+
+            if (c == playColumn)
+            {
+                g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x1f));
+                g.fillRoundedRectangle (cell, 3.0f);
+            }
+        }
+    }
+}
+
+//==============================================================================
+void DrumPage::Mixer::resized()
+{
+    const float column = (float) getWidth() / 16.0f;
+    const int b = juce::roundToInt (column);
+    const int h = getHeight();
+    const int m = juce::jmax (0, h - nameBand - 20 - 2);
+
+    for (int i = 0; i < numPads; ++i)
+    {
+        auto& strip = strips[(size_t) i];
+        const int x = juce::roundToInt ((float) i * column);
+        strip.mute.setBounds (x + 6, h - 20, juce::jmax (b - 12, 0), 20);
+        strip.pan.setBounds (x + 2, nameBand + m - 32, juce::jmax (b - 4, 0), 32);
+        strip.level.setBounds (x + 2, nameBand, juce::jmax (b - 4, 0), juce::jmax (0, m - 32));
+    }
+}
+
+void DrumPage::Mixer::mouseDown (const juce::MouseEvent& event)
+{
+    if (event.y > nameBand - 1)
+        return;
+    const int pad = juce::jlimit (0, numPads - 1, 16 * event.x / juce::jmax (1, getWidth()));
+    owner.selectPad (pad);
+    owner.audition (pad, 0.9f);
+    repaint();
+}
+
+void DrumPage::Mixer::paint (juce::Graphics& g)
+{
+    const float column = (float) getWidth() / 16.0f;
+    for (int i = 0; i < numPads; ++i)
+    {
+        const bool selected = i == owner.selectedPad;
+        const juce::Rectangle<float> strip ((float) i * column + 1.0f, 0.0f, column - 2.0f,
+                                            (float) getHeight());
+        g.setColour (selected ? theme::accent.withAlpha ((juce::uint8) 0x24) : juce::Colour (0xff1b202b));
+        g.fillRoundedRectangle (strip, 5.0f);
+
+        g.setColour (selected ? theme::text : theme::textDim);
+        g.setFont (theme::font (9.5f, selected));
+        g.drawFittedText (owner.drums.getPadName (i), strip.withHeight ((float) nameBand).toNearestInt(),
+                          juce::Justification::centred, 1, 0.7f);
+    }
+}

@@ -1,0 +1,368 @@
+// The drum page with the mouse: pads, the step grid, the mixer, kits, the save-kit overlay and
+// files dropped on pads, including everything that must be refused.
+#include "support/TestFiles.h"
+#include "support/UiEvents.h"
+
+#include "plugin/PluginProcessor.h"
+#include "plugin/UserFolder.h"
+#include "ui/DrumPage.h"
+#include "ui/Theme.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using uievents::press;
+
+namespace
+{
+constexpr std::uint16_t cell (int velocity, int rolls)
+{
+    return DrumMachine::makeCell (velocity, rolls);
+}
+
+/** Counts the gestures a host would see. */
+struct GestureCounter : juce::AudioProcessorListener
+{
+    int begins = 0, ends = 0, changes = 0;
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { ++changes; }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++begins; }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { ++ends; }
+};
+} // namespace
+
+struct DrumPageTest : TempFolderTest
+{
+    VelmoraProcessor processor;
+    DrumMachine& drums = processor.drums;
+    std::optional<DrumPage> page;
+
+    void SetUp() override
+    {
+        TempFolderTest::SetUp();
+        drums.clearPattern();
+        drums.setBars (2);
+        page.emplace (processor);
+        page->setBounds (0, 0, 772, 840);
+    }
+
+    void TearDown() override
+    {
+        page.reset();
+        userfolder::kits().deleteRecursively();
+        TempFolderTest::TearDown();
+    }
+
+    DrumPage::StepGrid& grid() { return page->stepGrid; }
+
+    /** Centre of cell (row, column) of the shown bar, in grid coordinates. */
+    juce::Point<int> cellCentre (int row, int column)
+    {
+        const float cw = (float) (grid().getWidth() - 96) / 16.0f, rh = (float) grid().getHeight() / 16.0f;
+        return { juce::roundToInt (96.0f + ((float) column + 0.5f) * cw),
+                 juce::roundToInt (((float) row + 0.5f) * rh) };
+    }
+
+    juce::File wav (const juce::String& name, double seconds = 0.1, double rate = 8000.0)
+    {
+        return writeDecayingSineWav (folder.getChildFile (name), 440.0, juce::roundToInt (seconds * rate),
+                                     rate);
+    }
+};
+
+//==============================================================================
+TEST_F (DrumPageTest, ClicksAndDragsOnTheGridWriteCells)
+{
+    const int revision = drums.revision.load();
+    press (grid(), cellCentre (0, 3));
+    EXPECT_EQ (drums.getCell (0, 3), cell (100, 1));
+    EXPECT_GT (drums.revision.load(), revision);
+    press (grid(), cellCentre (0, 3));
+    EXPECT_EQ (drums.getCell (0, 3), 0);
+
+    // A drag after a click on an empty cell fills the row it passes, and only that row.
+    uievents::drag (grid(), cellCentre (2, 0), { cellCentre (2, 1), cellCentre (5, 2), cellCentre (2, 3) });
+    for (int step = 0; step < 4; ++step)
+        EXPECT_EQ (drums.getCell (2, step), cell (100, 1)) << step;
+    EXPECT_EQ (drums.getCell (5, 2), 0);
+
+    // A drag after a click on a hit clears what it passes.
+    uievents::drag (grid(), cellCentre (2, 1), { cellCentre (2, 2), cellCentre (2, 3) });
+    EXPECT_EQ (drums.getCell (2, 0), cell (100, 1));
+    for (int step = 1; step < 4; ++step)
+        EXPECT_EQ (drums.getCell (2, step), 0) << step;
+}
+
+TEST_F (DrumPageTest, RightClicksCycleRolls)
+{
+    const std::uint16_t expected[] = { cell (100, 2), cell (100, 3), cell (100, 4), cell (100, 1) };
+    for (auto value : expected)
+    {
+        press (grid(), cellCentre (4, 7), uievents::right);
+        EXPECT_EQ (drums.getCell (4, 7), value);
+    }
+}
+
+TEST_F (DrumPageTest, AltDragsSetVelocity)
+{
+    struct Case
+    {
+        int dy;
+        int velocity;
+    };
+    for (auto c : { Case{ -30, 127 }, Case{ 200, 1 }, Case{ 20, 80 } })
+    {
+        drums.setCell (1, 5, cell (100, 3));
+        const auto from = cellCentre (1, 5);
+        uievents::drag (grid(), from, { from + juce::Point<int> (0, c.dy) }, uievents::altLeft);
+        EXPECT_EQ (drums.getCell (1, 5), cell (c.velocity, 3)) << c.dy;
+    }
+
+    // On an empty cell an alt-press is a plain press.
+    press (grid(), cellCentre (1, 6), uievents::altLeft);
+    EXPECT_EQ (drums.getCell (1, 6), cell (100, 1));
+}
+
+TEST_F (DrumPageTest, BarsPagesAndClear)
+{
+    page->barsBox.setSelectedId (4, juce::sendNotificationSync);
+    EXPECT_EQ (drums.getBars(), 4);
+    for (int j = 0; j < 8; ++j)
+        EXPECT_EQ (page->barPills.getUnchecked (j)->isVisible(), j < 4) << j;
+
+    // Bar 3 is shown: clicks land in steps 32..47.
+    uievents::click (page->barPills[2]);
+    press (grid(), cellCentre (6, 1));
+    EXPECT_EQ (drums.getCell (6, 33), cell (100, 1));
+    EXPECT_EQ (drums.getCell (6, 1), 0);
+
+    // Fewer bars move the grid back into the pattern.
+    page->barsBox.setSelectedId (2, juce::sendNotificationSync);
+    EXPECT_EQ (grid().barPage, 1);
+
+    // A restored length of 3 shows "4 bars" and three pills.
+    drums.setBars (3);
+    page->timerCallback();
+    EXPECT_EQ (page->barsBox.getText(), "4 bars");
+    EXPECT_EQ (page->barPills.getUnchecked (2)->isVisible(), true);
+    EXPECT_EQ (page->barPills.getUnchecked (3)->isVisible(), false);
+
+    page->clearButton.onClick();
+    for (int step = 0; step < DrumMachine::maxSteps; ++step)
+        ASSERT_EQ (drums.getCell (6, step), 0);
+}
+
+TEST_F (DrumPageTest, GridPagesAlongWithPlayback)
+{
+    drums.setBars (4);
+    page->timerCallback();
+    drums.currentStep.store (3 * 16 + 2);
+    page->timerCallback();
+    EXPECT_EQ (grid().barPage, 3);
+    EXPECT_TRUE (page->barPills.getUnchecked (3)->getToggleState());
+}
+
+TEST_F (DrumPageTest, PadPressesPlayWithVelocityFromHeight)
+{
+    auto& pad = *page->pads.getUnchecked (5);
+    ASSERT_EQ (pad.getHeight(), 79);
+    struct Case
+    {
+        int y;
+        float velocity;
+    };
+    for (auto c : { Case{ 0, 1.0f }, Case{ 40, 0.747f }, Case{ 79, 0.5f } })
+    {
+        drums.padTriggers[5].store (0.0f);
+        press (pad, { 30, c.y });
+        EXPECT_NEAR (drums.padTriggers[5].load(), c.velocity, 0.002f) << c.y;
+    }
+    EXPECT_EQ (page->getSelectedPad(), 5);
+
+    // The pad knobs now edit pad 6.
+    EXPECT_EQ (page->padKnobs[0].param, processor.parameters.getParameter ("pad6Level"));
+
+    // A label press in the grid selects and auditions that row.
+    press (grid(), { 20, cellCentre (9, 0).y });
+    EXPECT_EQ (page->getSelectedPad(), 9);
+    EXPECT_NEAR (drums.padTriggers[9].load(), 0.9f, 1e-6f);
+}
+
+TEST_F (DrumPageTest, MixerStripsMoveParametersWithHostGestures)
+{
+    page->showView (1);
+    EXPECT_TRUE (page->mixer.isVisible());
+    EXPECT_FALSE (grid().isVisible());
+    EXPECT_FALSE (page->barsBox.isVisible());
+
+    GestureCounter counter;
+    processor.addListener (&counter);
+
+    auto& level = page->mixer.strips[3].level;
+    const float before = processor.parameters.getRawParameterValue ("pad4Level")->load();
+    const auto centre = level.getLocalBounds().getCentre();
+    uievents::drag (level, centre, { centre.withY (30), centre.withY (10) });
+    EXPECT_GT (processor.parameters.getRawParameterValue ("pad4Level")->load(), before);
+
+    page->mixer.strips[3].mute.triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_GT (processor.parameters.getRawParameterValue ("pad4Mute")->load(), 0.5f);
+
+    processor.removeListener (&counter);
+    EXPECT_GE (counter.begins, 2);
+    EXPECT_EQ (counter.begins, counter.ends);
+
+    // The mute shows on the pad after the next tick.
+    page->timerCallback();
+    EXPECT_EQ (page->lastMuteMask, 1 << 3);
+
+    // The name band selects the strip's pad.
+    press (page->mixer, { juce::roundToInt (page->mixer.getWidth() * 12.5 / 16.0), 5 });
+    EXPECT_EQ (page->getSelectedPad(), 12);
+}
+
+TEST_F (DrumPageTest, KitPillsLoadKits)
+{
+    uievents::click (page->kitPills[0]);
+    EXPECT_EQ (drums.currentKitIndex.load(), 0);
+    page->timerCallback();
+    EXPECT_TRUE (page->kitPills.getUnchecked (0)->getToggleState());
+    EXPECT_FALSE (page->kitPills.getUnchecked (2)->getToggleState());
+
+    uievents::click (page->kitPills[1]);
+    page->timerCallback();
+    EXPECT_EQ (drums.currentKitIndex.load(), 1);
+    EXPECT_TRUE (page->kitPills.getUnchecked (1)->getToggleState());
+}
+
+//==============================================================================
+TEST_F (DrumPageTest, SaveKitOverlayRefusesBadNamesAndSavesGoodOnes)
+{
+    auto& overlay = page->saveKitOverlay;
+    const auto outside = folder.getChildFile ("escape");
+
+    for (const juce::String& name :
+         juce::StringArray{ "", "   ", ".", "..", "...", "../escape", "a/b", "a\\b", "x:y", "wh?", "\"q\"",
+                            outside.getFullPathName() })
+    {
+        page->openSaveKit();
+        overlay.nameEditor.setText (name, true);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20); // text changes are posted
+        EXPECT_FALSE (overlay.saveButton.isEnabled()) << name;
+        if (name.trim().isNotEmpty())
+        {
+            EXPECT_TRUE (overlay.warning.isNotEmpty()) << name;
+        }
+        overlay.save();
+        EXPECT_TRUE (overlay.isVisible()) << name;
+    }
+    EXPECT_TRUE (DrumMachine::listUserKits().isEmpty());
+    EXPECT_FALSE (outside.exists());
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+
+    page->openSaveKit();
+    EXPECT_EQ (overlay.nameEditor.getText(), "My Kit");
+    overlay.nameEditor.setText ("Beats", true);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_TRUE (overlay.saveButton.isEnabled());
+    overlay.save();
+    EXPECT_FALSE (overlay.isVisible());
+    EXPECT_EQ (DrumMachine::listUserKits(), juce::StringArray ("Beats"));
+    EXPECT_EQ (page->kitBox.getText(), "Beats");
+
+    // Reopened while "Beats" is the current kit: its name and the overwrite warning at once.
+    page->openSaveKit();
+    EXPECT_EQ (overlay.nameEditor.getText(), "Beats");
+    EXPECT_EQ (overlay.warning, "A kit with this name already exists - saving will replace it.");
+}
+
+TEST_F (DrumPageTest, DroppedAudioFilesFillConsecutivePads)
+{
+    const juce::StringArray files{ wav ("01 - One.wav").getFullPathName(), wav ("Two.wav").getFullPathName(),
+                                   wav ("Three.wav").getFullPathName() };
+    const auto target = page->pads.getUnchecked (14)->getBounds().getCentre();
+    ASSERT_TRUE (page->isInterestedInFileDrag (files));
+    page->fileDragEnter (files, target.x, target.y);
+    EXPECT_EQ (page->dropTargetPad, 14);
+
+    page->filesDropped (files, target.x, target.y);
+    EXPECT_EQ (drums.getPadName (14), "One");
+    EXPECT_EQ (drums.getPadName (15), "Two");
+    EXPECT_EQ (page->getSelectedPad(), 15);
+    EXPECT_EQ (page->dropTargetPad, -1);
+    EXPECT_TRUE (page->padMessage.isEmpty());
+}
+
+TEST_F (DrumPageTest, BadDropsChangeNothingAndSayWhy)
+{
+    auto textFile = folder.getChildFile ("notes.wav");
+    textFile.replaceWithText ("this is not audio");
+    auto wrongExtension = folder.getChildFile ("song.txt");
+    wav ("real.wav").copyFileTo (wrongExtension);
+    auto subfolder = folder.getChildFile ("Samples.wav");
+    subfolder.createDirectory();
+    auto fifo = folder.getChildFile ("pipe.wav");
+    ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    auto loopA = folder.getChildFile ("loopA.wav"), loopB = folder.getChildFile ("loopB.wav");
+    ASSERT_TRUE (loopA.createSymbolicLink (loopB, true));
+    ASSERT_TRUE (loopB.createSymbolicLink (loopA, true));
+    auto missing = folder.getChildFile ("gone.wav");
+    auto longFile = wav ("long.wav", 21.0, 2000.0);
+    auto longName = folder.getChildFile (juce::String::repeatedString ("n", 300) + ".wav");
+
+    struct Case
+    {
+        juce::File file;
+        const char* reason;
+    };
+    const Case cases[] = {
+        { textFile, "could not be read as audio" },
+        { wrongExtension, "not an audio file" },
+        { subfolder, "folders" },
+        { fifo, "pipe" },
+        { loopA, "loop" },
+        { missing, "no longer exists" },
+        { longFile, "longer than 20 seconds" },
+        { longName, "too long" },
+    };
+
+    const auto target = page->pads.getUnchecked (2)->getBounds().getCentre();
+    for (const auto& c : cases)
+    {
+        const auto before = drums.getPadSample (2);
+        page->filesDropped (juce::StringArray (c.file.getFullPathName()), target.x, target.y);
+        EXPECT_EQ (drums.getPadSample (2), before) << c.file.getFileName();
+        EXPECT_EQ (page->getSelectedPad(), 2);
+        EXPECT_TRUE (page->padMessage.contains (c.reason)) << page->padMessage;
+    }
+
+    // A good file after a bad one in the same drop still lands on the target pad.
+    page->filesDropped ({ textFile.getFullPathName(), wav ("Good.wav").getFullPathName() }, target.x,
+                        target.y);
+    EXPECT_EQ (drums.getPadName (2), "Good");
+    EXPECT_EQ (page->getSelectedPad(), 3);
+}
+
+//==============================================================================
+TEST_F (DrumPageTest, PaintingShowsStepsAndFlashes)
+{
+    const auto centre = cellCentre (3, 4);
+    const auto emptyPixel = uievents::snapshot (grid()).getPixelAt (centre.x, centre.y);
+    press (grid(), centre);
+    const auto setPixel = uievents::snapshot (grid()).getPixelAt (centre.x, centre.y);
+    EXPECT_GT (setPixel.getBlue(), emptyPixel.getBlue() + 80)
+        << setPixel.toDisplayString (true).toStdString();
+
+    auto& pad = *page->pads.getUnchecked (7);
+    const auto dark = uievents::snapshot (pad).getPixelAt (pad.getWidth() - 6, pad.getHeight() / 2);
+    drums.triggerCounters[7].fetch_add (1);
+    page->timerCallback();
+    EXPECT_FLOAT_EQ (pad.flash, 1.0f);
+    const auto lit = uievents::snapshot (pad).getPixelAt (pad.getWidth() - 6, pad.getHeight() / 2);
+    EXPECT_GT (lit.getBrightness(), dark.getBrightness() + 0.3f);
+
+    // The flash fades away within about 0.6 s of ticks.
+    for (int tick = 0; tick < 20; ++tick)
+        page->timerCallback();
+    EXPECT_EQ (pad.flash, 0.0f);
+}
