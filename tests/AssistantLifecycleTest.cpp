@@ -73,7 +73,8 @@ TEST_F (AssistantFixture, EnvironmentKeyIsUsedWhenNoneIsStored)
     sendAndWait ("hello");
     ASSERT_EQ (server->requests().size(), 1u);
     bool sent = false;
-    for (const auto& [name, value] : server->requests()[0].headers)
+    const auto requests = server->requests(); // a range-for over a temporary's member would dangle
+    for (const auto& [name, value] : requests[0].headers)
         sent = sent || (name == "x-api-key" && value == "sk-ant-from-env");
     EXPECT_TRUE (sent);
 }

@@ -141,7 +141,8 @@ TEST_F (AskFixture, StoreApiKeyWritesAnOwnerOnlySettingsFile)
         runRenderTool ({ "--demo", "--ask", "hi", "--out", path ("z.wav").getFullPathName(), "--quiet" });
     ASSERT_EQ (run.exitCode, 0) << run.output;
     bool sent = false;
-    for (const auto& [name, value] : server->requests().front().headers)
+    const auto requests = server->requests(); // a range-for over a temporary's member would dangle
+    for (const auto& [name, value] : requests.front().headers)
         sent = sent || (name == "x-api-key" && value == "sk-ant-stored-42");
     EXPECT_TRUE (sent);
 
