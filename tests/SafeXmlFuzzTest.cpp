@@ -3,6 +3,7 @@
 // and kit loaders either refuse a mutated file whole or load something sane from it.
 #include "DrumTestFixture.h"
 #include "PluginStateTestSupport.h"
+#include "support/CleanUserFolder.h"
 
 #include "plugin/SafeXml.h"
 #include "plugin/UserFolder.h"
@@ -158,29 +159,8 @@ std::string validKit()
     return textOf (kit);
 }
 
-struct SafeXmlFuzz : TempFolderTest
+struct SafeXmlFuzz : CleanUserFolder<TempFolderTest>
 {
-    void SetUp() override
-    {
-        TempFolderTest::SetUp();
-        ASSERT_TRUE (userfolder::root().getFullPathName().startsWith (
-            juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName()));
-        userfolder::presets().deleteRecursively();
-        userfolder::kits().deleteRecursively();
-    }
-
-    void TearDown() override
-    {
-        userfolder::presets().deleteRecursively();
-        userfolder::kits().deleteRecursively();
-        TempFolderTest::TearDown();
-    }
-
-    static void write (const juce::File& file, const std::string& text)
-    {
-        ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
-        ASSERT_TRUE (file.replaceWithData (text.data(), text.size()));
-    }
 };
 } // namespace
 

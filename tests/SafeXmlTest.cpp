@@ -2,6 +2,7 @@
 // user preset files and kit files. Hostile documents are refused quickly and change nothing.
 #include "DrumTestFixture.h"
 #include "PluginStateTestSupport.h"
+#include "support/CleanUserFolder.h"
 
 #include "plugin/SafeXml.h"
 #include "plugin/UserFolder.h"
@@ -294,29 +295,8 @@ TEST_F (SafeXmlState, HostileStatesAreRefusedAndChangeNothing)
 //==============================================================================
 namespace
 {
-struct SafeXmlFiles : HostileFiles
+struct SafeXmlFiles : CleanUserFolder<HostileFiles>
 {
-    void SetUp() override
-    {
-        HostileFiles::SetUp();
-        ASSERT_TRUE (userfolder::root().getFullPathName().startsWith (
-            juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName()));
-        userfolder::presets().deleteRecursively();
-        userfolder::kits().deleteRecursively();
-    }
-
-    void TearDown() override
-    {
-        userfolder::presets().deleteRecursively();
-        userfolder::kits().deleteRecursively();
-        HostileFiles::TearDown();
-    }
-
-    static void write (const juce::File& file, const std::string& text)
-    {
-        ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
-        ASSERT_TRUE (file.replaceWithData (text.data(), text.size()));
-    }
 };
 } // namespace
 
