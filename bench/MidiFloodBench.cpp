@@ -1,19 +1,14 @@
 // One block carrying a flood of MIDI events (a hostile file, or a host gone wrong): the callback's
 // cost must grow linearly with the events. Compare the per-event time across the sizes.
-#include "plugin/PluginProcessor.h"
+#include "BenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
 namespace
 {
-constexpr double sampleRate = 48000.0;
-constexpr int blockSize = 512;
-
-void setPlain (VelmoraProcessor& p, const juce::String& id, float value)
-{
-    auto* param = p.parameters.getParameter (id);
-    param->setValueNotifyingHost (p.parameters.getParameterRange (id).convertTo0to1 (value));
-}
+using benchsupport::blockSize;
+using benchsupport::sampleRate;
+using benchsupport::setPlain;
 
 /** `count` events on one sample: note-ons and note-offs over every key and channel, controllers
     between them. */
@@ -58,8 +53,8 @@ void runFlood (benchmark::State& state, int arpMode, bool mono)
         processor.processBlock (buffer, midi);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
-    state.counters["time_per_event"] =
-        benchmark::Counter ((double) count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["time_per_event"] = benchmark::Counter (
+        (double) count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void FloodPlain (benchmark::State& state)

@@ -1,18 +1,13 @@
 // Real-time factor of the audio callback: seconds of audio rendered per second of CPU.
-#include "plugin/PluginProcessor.h"
+#include "BenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
 namespace
 {
-constexpr double sampleRate = 48000.0;
-constexpr int blockSize = 512;
-
-void setPlain (VelmoraProcessor& p, const juce::String& id, float value)
-{
-    auto* param = p.parameters.getParameter (id);
-    param->setValueNotifyingHost (p.parameters.getParameterRange (id).convertTo0to1 (value));
-}
+using benchsupport::blockSize;
+using benchsupport::sampleRate;
+using benchsupport::setPlain;
 
 void heaviestPatch (VelmoraProcessor& p)
 {

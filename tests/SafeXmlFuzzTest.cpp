@@ -125,9 +125,22 @@ struct Mutator
     static std::string textOf (const juce::XmlElement& xml) { return xml.toString().toStdString(); }
 
     static constexpr const char* oddValues[] = {
-        "",   "-1",       "16",          "99999999999",   "nan", "1e309",
-        "2",  "../x.wav", "/etc/passwd", "09 - tone.wav", ".",   "a\xe2\x80\xae" "b",
-        "\t", "~",        "Kit/Name",
+        "",
+        "-1",
+        "16",
+        "99999999999",
+        "nan",
+        "1e309",
+        "2",
+        "../x.wav",
+        "/etc/passwd",
+        "09 - tone.wav",
+        ".",
+        "a\xe2\x80\xae"
+        "b",
+        "\t",
+        "~",
+        "Kit/Name",
     };
 
     juce::Random random;

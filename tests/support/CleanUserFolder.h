@@ -7,8 +7,7 @@
 
 /** A fixture whose Presets and Kits folders start and end empty, in the tests' private user
     folder (checked to lie in the temporary directory before anything is deleted). */
-template <typename Base = TempFolderTest>
-struct CleanUserFolder : Base
+template <typename Base = TempFolderTest> struct CleanUserFolder : Base
 {
     void SetUp() override
     {
