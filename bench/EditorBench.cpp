@@ -1,5 +1,5 @@
 // The editor's painting cost: one full paint of the synth page, and one 60 Hz timer tick with the
-// areas it repaints (header strip, visualiser, glowing keyboard) painted as a window would.
+// areas it repaints (the shine band, the visualiser, one key changing glow) painted as a window would.
 // Aims: full paint under 8 ms; a tick far below the 16.7 ms between ticks.
 #include "plugin/PluginProcessor.h"
 #include "ui/VelmoraEditor.h"
@@ -78,9 +78,41 @@ static void BM_EditorTimerTick (benchmark::State& state)
             bench.processor->keyboardState.noteOff (1, 72, 0.0f);
 
         view.timerCallback();
-        bench.paintArea (image, { 0, 0, 1180, 56 });
+        bench.paintArea (image, MainView::shineBounds);
         bench.paintArea (image, view.visualiser.getBounds());
-        bench.paintArea (image, view.keyboard.getBounds());
+        bench.paintArea (image,
+                         view.keyboard.getRectangleForKey (72).getSmallestIntegerContainer().expanded (1) +
+                             view.keyboard.getPosition());
     }
 }
 BENCHMARK (BM_EditorTimerTick)->Unit (benchmark::kMillisecond);
+
+// One frame of the scope on its own, silent (the idle ripple) and with a sound in the ring, at the
+// window's default scale and at 1.0.
+static void BM_VisualiserFrame (benchmark::State& state)
+{
+    EditorBench bench;
+    const float scale = (float) state.range (1) / 100.0f;
+    bench.editor->setSize (juce::roundToInt (1180 * scale), juce::roundToInt (900 * scale));
+    auto& view = bench.editor->view;
+    if (state.range (0) != 0)
+    {
+        std::vector<float> wave (2048);
+        for (size_t i = 0; i < wave.size(); ++i)
+            wave[i] = 0.5f * std::sin ((float) i * 0.05f);
+        bench.processor->scope.push (wave.data(), (int) wave.size());
+    }
+    juce::Image image (juce::Image::ARGB, bench.editor->getWidth(), bench.editor->getHeight(), true);
+    const auto area = bench.editor->getLocalArea (&view.visualiser, view.visualiser.getLocalBounds());
+    for (auto _ : state)
+    {
+        view.visualiser.clock += 1.0 / 60.0;
+        juce::Graphics g (image);
+        g.reduceClipRegion (area);
+        bench.editor->paintEntireComponent (g, false);
+    }
+}
+BENCHMARK (BM_VisualiserFrame)
+    ->ArgsProduct ({ { 0, 1 }, { 85, 100 } })
+    ->ArgNames ({ "sound", "scale%" })
+    ->Unit (benchmark::kMicrosecond);

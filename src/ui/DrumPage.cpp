@@ -60,7 +60,25 @@ DrumPage::DrumPage (VelmoraProcessor& p) : processor (p), drums (p.drums)
     // A new page shows the kit and mutes at once rather than after its first tick.
     followRevision();
     lastMuteMask = readMuteMask();
-    startTimerHz (30);
+    if (isVisible())
+        startTimerHz (30);
+}
+
+void DrumPage::visibilityChanged()
+{
+    // Behind the synth page there is nothing to show: the timer stops instead of waking the
+    // message thread 30 times a second, and catches up at once when the page comes back.
+    if (isVisible())
+    {
+        for (auto* pad : pads) // hits played while hidden are long over: no stale flashes
+            lastTriggerCounts[(size_t) pad->index] = drums.triggerCounters[(size_t) pad->index].load();
+        timerCallback();
+        startTimerHz (30);
+    }
+    else
+    {
+        stopTimer();
+    }
 }
 
 DrumPage::~DrumPage()

@@ -147,6 +147,7 @@ public:
     void filesDropped (const juce::StringArray& files, int x, int y) override;
 
     void timerCallback() override;
+    void visibilityChanged() override;
     void paint (juce::Graphics&) override;
     void resized() override;
 

@@ -30,7 +30,13 @@ bool Keyboard::updateGlow()
             g = 1.0f;
         else
             g = g < 0.01f ? 0.0f : g * 0.86f;
-        changed = changed || std::abs (g - before) > 0.001f;
+        if (std::abs (g - before) > 0.001f)
+        {
+            changed = true;
+            // Only the keys whose glow moved; the rest of the keyboard stays as painted.
+            if (getRangeStart() <= note && note <= getRangeEnd())
+                repaint (getRectangleForKey (note).getSmallestIntegerContainer().expanded (1));
+        }
     }
     return changed;
 }
@@ -59,6 +65,10 @@ void Keyboard::fillGlow (juce::Graphics& g, int note, juce::Rectangle<float> key
 void Keyboard::drawWhiteNote (int note, juce::Graphics& g, juce::Rectangle<float> area, bool, bool isOver,
                               juce::Colour, juce::Colour)
 {
+    // The base class draws every key on each paint; a glow repaint only needs the keys it touches.
+    if (! g.clipRegionIntersects (area.getSmallestIntegerContainer()))
+        return;
+
     const juce::Rectangle<float> key (area.getX() + 1.0f, area.getY(),
                                       juce::jmax (area.getWidth() - 2.0f, 0.0f),
                                       juce::jmax (area.getHeight() - 1.0f, 0.0f));
@@ -89,6 +99,9 @@ void Keyboard::drawWhiteNote (int note, juce::Graphics& g, juce::Rectangle<float
 void Keyboard::drawBlackNote (int note, juce::Graphics& g, juce::Rectangle<float> area, bool, bool isOver,
                               juce::Colour)
 {
+    if (! g.clipRegionIntersects (area.getSmallestIntegerContainer()))
+        return;
+
     const auto key = area.withHeight (juce::jmax (area.getHeight() - 2.0f, 0.0f));
 
     g.setGradientFill (juce::ColourGradient (juce::Colour (0xff2a2f3a), 0.0f, key.getY(),

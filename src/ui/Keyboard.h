@@ -13,7 +13,8 @@ public:
     explicit Keyboard (juce::MidiKeyboardState&);
 
     /** One step of the glow life cycle: held notes glow fully, released ones fade by 0.86 per
-        step and go dark below 0.01. True when any glow moved enough to be seen. */
+        step and go dark below 0.01. Repaints the keys whose glow moved enough to be seen and
+        returns true when there were any. */
     bool updateGlow();
 
     /** Key width for a keyboard this wide: 43 white keys fill it. */

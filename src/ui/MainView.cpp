@@ -104,6 +104,8 @@ MainView::MainView (VelmoraProcessor& p)
 
     updatePresetDisplay();
     oscActiveMask = readOscillatorMask();
+    keyShown = getApiKey().isNotEmpty();
+    setOpaque (true); // the page gradient covers every pixel
     setSize (canvasWidth, canvasHeight);
     showPage (processor.currentPage.load() == 1);
     startTimerHz (60);
@@ -293,8 +295,7 @@ void MainView::timerCallback()
     visualiser.clock = clockSeconds;
     visualiser.repaint();
 
-    if (keyboard.updateGlow())
-        keyboard.repaint();
+    keyboard.updateGlow();
 
     browser.followProcessor();
 
@@ -310,5 +311,13 @@ void MainView::timerCallback()
         chatPanel.messageList.repaint();
     }
 
-    repaint (0, 0, juce::jmin (getWidth(), canvasWidth), juce::jmin (getHeight(), 56));
+    if (const bool hasKey = getApiKey().isNotEmpty(); hasKey != keyShown)
+    {
+        keyShown = hasKey;
+        repaint (statusPillBounds);
+    }
+
+    // The moving shine is a thin band under the header; the rest of the header only changes with
+    // the key status above.
+    repaint (shineBounds);
 }

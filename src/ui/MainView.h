@@ -102,6 +102,10 @@ public:
     SettingsOverlay settingsOverlay;
     SavePresetOverlay savePresetOverlay;
     double clockSeconds = 0.0;
+    bool keyShown = false;
+
+    inline static const juce::Rectangle<int> statusPillBounds{ 990, 15, 132, 24 };
+    inline static const juce::Rectangle<int> shineBounds{ 0, 54, canvasWidth, 2 };
 
 private:
     ui::ApiKeyAccess apiKeyAccess();

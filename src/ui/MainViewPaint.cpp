@@ -23,14 +23,15 @@ void MainView::paintHeader (juce::Graphics& g)
     g.drawText ("VELMORA", 20, 0, 300, 52, juce::Justification::centredLeft, false);
 
     const bool hasKey = getApiKey().isNotEmpty();
+    const auto pill = statusPillBounds.toFloat();
     g.setColour (theme::card);
-    g.fillRoundedRectangle (990.0f, 15.0f, 132.0f, 24.0f, 12.0f);
+    g.fillRoundedRectangle (pill, 12.0f);
     g.setColour (hasKey ? theme::accent2 : theme::danger);
-    g.fillEllipse (1000.0f, 23.5f, 7.0f, 7.0f);
+    g.fillEllipse (pill.getX() + 10.0f, 23.5f, 7.0f, 7.0f);
     g.setColour (theme::textDim);
     g.setFont (theme::font (11.5f, true));
-    g.drawText (hasKey ? "Claude ready" : "Add API key", 1014, 15, 108, 24, juce::Justification::centredLeft,
-                false);
+    g.drawText (hasKey ? "Claude ready" : "Add API key", statusPillBounds.withTrimmedLeft (24),
+                juce::Justification::centredLeft, false);
 
     const double phase = 0.15 * clockSeconds;
     const float p = 1180.0f * (float) (phase - std::trunc (phase));
@@ -40,7 +41,7 @@ void MainView::paintHeader (juce::Graphics& g)
     shine.addColour (0.5, juce::Colour (0xe67c6cff));
     shine.addColour (0.65, juce::Colour (0x3335d0ff));
     g.setGradientFill (shine);
-    g.fillRect (0.0f, 54.0f, 1180.0f, 1.5f);
+    g.fillRect (shineBounds.toFloat().withHeight (1.5f));
 }
 
 void MainView::paintSections (juce::Graphics& g)
@@ -49,6 +50,9 @@ void MainView::paintSections (juce::Graphics& g)
 
     for (const auto& section : sections)
     {
+        if (! g.clipRegionIntersects (section.bounds))
+            continue;
+
         const auto b = section.bounds.toFloat();
         g.setColour (theme::card);
         g.fillRoundedRectangle (b, 10.0f);

@@ -1,12 +1,15 @@
 #include "ui/VelmoraEditor.h"
 
 #include "plugin/PluginProcessor.h"
+#include "ui/Theme.h"
 
 VelmoraEditor::VelmoraEditor (VelmoraProcessor& p) : juce::AudioProcessorEditor (p), processor (p), view (p)
 {
     // Read before the limits are set: setting them resizes the window, which stores a scale.
     const float scale = juce::jlimit (minScale, maxScale, processor.editorScale);
     addAndMakeVisible (view);
+    // Opaque all the way down, so the window never repaints what lies under the editor.
+    setOpaque (true);
 
     setResizable (true, true);
     setResizeLimits (juce::roundToInt (MainView::canvasWidth * minScale),
@@ -21,6 +24,12 @@ VelmoraEditor::VelmoraEditor (VelmoraProcessor& p) : juce::AudioProcessorEditor 
 }
 
 VelmoraEditor::~VelmoraEditor() = default;
+
+void VelmoraEditor::paint (juce::Graphics& g)
+{
+    // Only a rounding sliver at the bottom edge can show past the scaled view.
+    g.fillAll (theme::bgBottom);
+}
 
 void VelmoraEditor::resized()
 {

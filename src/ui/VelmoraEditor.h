@@ -13,6 +13,7 @@ public:
     explicit VelmoraEditor (VelmoraProcessor&);
     ~VelmoraEditor() override;
 
+    void paint (juce::Graphics&) override;
     void resized() override;
 
     static constexpr float minScale = 0.55f, maxScale = 1.5f;

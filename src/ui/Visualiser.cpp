@@ -4,6 +4,7 @@
 #include "ui/Theme.h"
 
 #include <cmath>
+#include <limits>
 
 namespace ui
 {
@@ -34,15 +35,63 @@ ScopeFrame ScopeFrame::capture (const ScopeRing& ring)
     return frame;
 }
 
+namespace
+{
+/** Adds the polyline through `points` (x increasing), leaving out every point that a longer
+    segment passes within `tolerance` of. Flat and gently curving stretches become a few long
+    segments: the stroker's cost grows with the segments crossing each scanline, and a flat trace
+    drawn point by point is its worst case. */
+void addSimplifiedTrace (juce::Path& path, const juce::Point<float>* points, int count, float tolerance)
+{
+    path.startNewSubPath (points[0]);
+    int anchor = 0;
+    float lowest = -std::numeric_limits<float>::infinity();
+    float highest = std::numeric_limits<float>::infinity();
+
+    for (int i = 1; i < count; ++i)
+    {
+        auto delta = points[i] - points[anchor];
+        const float slope = delta.y / delta.x;
+        if (slope < lowest || slope > highest)
+        {
+            // No single segment from the anchor reaches this point and passes near all the
+            // points skipped so far: end the segment at the previous point.
+            anchor = i - 1;
+            path.lineTo (points[anchor]);
+            delta = points[i] - points[anchor];
+            lowest = -std::numeric_limits<float>::infinity();
+            highest = std::numeric_limits<float>::infinity();
+        }
+        lowest = juce::jmax (lowest, (delta.y - tolerance) / delta.x);
+        highest = juce::jmin (highest, (delta.y + tolerance) / delta.x);
+    }
+    path.lineTo (points[count - 1]);
+}
+} // namespace
+
 Visualiser::Visualiser (VelmoraProcessor& p) : processor (p)
 {
     setInterceptsMouseClicks (false, false);
+    // Repainted every frame: painting the page's background itself (only its corners show) spares
+    // the window from repainting the page under it each time.
+    setOpaque (true);
 }
 
 void Visualiser::paint (juce::Graphics& g)
 {
     const float w = (float) getWidth();
     const float h = (float) getHeight();
+
+    if (auto* page = getParentComponent())
+    {
+        const float top = (float) -getY();
+        g.setGradientFill (juce::ColourGradient (theme::bgTop, 0.0f, top, theme::bgBottom, 0.0f,
+                                                 top + (float) page->getHeight(), false));
+        constexpr float corner = 10.0f;
+        for (const auto x : { 0.0f, w - corner })
+            for (const auto y : { 0.0f, h - corner })
+                g.fillRect (x, y, corner, corner);
+    }
 
     g.setColour (theme::card);
     g.fillRoundedRectangle (0.0f, 0.0f, w, h, 10.0f);
@@ -63,27 +112,40 @@ void Visualiser::paint (juce::Graphics& g)
     const float centre = h / 2.0f;
     const double t = clock;
 
-    juce::Path trace;
-    for (int i = 0; i < ScopeFrame::length; ++i)
+    // About one point per two device pixels: a denser path costs more to stroke and looks the same.
+    const float pixelScale = juce::jmax (0.25f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    const float pixels = (w - 16.0f) * pixelScale;
+    const int stride =
+        juce::jlimit (1, 8, juce::roundToInt ((float) ScopeFrame::length * 2.0f / juce::jmax (1.0f, pixels)));
+
+    std::array<juce::Point<float>, ScopeFrame::length> points;
+    int count = 0;
+    for (int k = 0;; ++k)
     {
-        const float fi = (float) i;
+        const int i = juce::jmin (k * stride, ScopeFrame::length - 1); // always ends on the last sample
         const float u =
             silent ? (float) (std::sin (0.025 * i + 2.0 * t) * 0.05 * (0.4 * std::sin (1.3 * t) + 0.6))
                    : frame.samples[(size_t) i] * frame.gain;
-        const juce::Point<float> point (fi * (w - 16.0f) / 599.0f + 8.0f,
-                                        centre - juce::jlimit (-1.0f, 1.0f, u) * amplitude);
-        if (i == 0)
-            trace.startNewSubPath (point);
-        else
-            trace.lineTo (point);
+        points[(size_t) count++] = { (float) i * (w - 16.0f) / 599.0f + 8.0f,
+                                     centre - juce::jlimit (-1.0f, 1.0f, u) * amplitude };
+        if (i == ScopeFrame::length - 1)
+            break;
     }
 
+    juce::Path trace;
+    trace.preallocateSpace (3 * count + 3);
+    addSimplifiedTrace (trace, points.data(), count, 0.25f / pixelScale);
+
+    // The rasteriser's table has a row per clipped scanline and grows with the edges crossing the
+    // busiest row; a flat trace puts nearly all its edges on a few rows, so clip to the rows it
+    // covers or the table for a quiet trace reaches megabytes every frame.
+    g.reduceClipRegion (trace.getBounds().expanded (5.0f).getSmallestIntegerContainer());
     g.setGradientFill (juce::ColourGradient (theme::accent, 0.0f, 0.0f, theme::accent2, w, 0.0f, false));
     g.setOpacity (silent ? 0.08f : 0.18f);
     g.strokePath (trace,
-                  juce::PathStrokeType (7.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+                  juce::PathStrokeType (7.0f, juce::PathStrokeType::beveled, juce::PathStrokeType::rounded));
     g.setOpacity (silent ? 0.45f : 1.0f);
     g.strokePath (trace,
-                  juce::PathStrokeType (2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+                  juce::PathStrokeType (2.0f, juce::PathStrokeType::beveled, juce::PathStrokeType::rounded));
 }
 } // namespace ui

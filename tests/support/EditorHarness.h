@@ -18,6 +18,8 @@ struct EditorTest : ::testing::Test
             juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName()))
             << "tests must never touch the real user folder";
         userfolder::presets().deleteRecursively();
+        // Each editor test starts without a stored API key, whatever ran before it in this process.
+        userfolder::root().getChildFile ("settings.xml").deleteFile();
         processor = std::make_unique<VelmoraProcessor>();
     }
 
