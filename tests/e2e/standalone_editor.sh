@@ -12,7 +12,10 @@ set -u
 app=$1
 render=$2
 here=$(cd "$(dirname "$0")" && pwd)
-screen() { python3 "$here/screen.py" "$@"; }
+# The system's interpreter where there is one: a version manager's shim takes half a second to start.
+python=/usr/bin/python3
+[ -x "$python" ] || python=python3
+screen() { "$python" "$here/screen.py" "$@"; }
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "ok: $*"; }
@@ -63,7 +66,7 @@ mkdir -p "$XDG_CONFIG_HOME"
 # The assistant talks to a loopback stand-in for the Messages API, which answers every request
 # with one drum-mode reply: a 4-bar groove on the Acoustic Kit with 25% swing. The key comes from
 # the environment, as nothing is stored.
-python3 - "$work/groove.json" "$work/script.json" <<'PY'
+"$python" - "$work/groove.json" "$work/script.json" <<'PY'
 import json, sys
 groove = {
     "reply": "Here is a 4 bar groove.",
@@ -83,7 +86,7 @@ body = {"id": "msg_e2e", "type": "message", "role": "assistant", "stop_reason": 
         "content": [{"type": "text", "text": json.dumps(groove)}]}
 json.dump([{"status": 200, "json": body}], open(sys.argv[2], "w"))
 PY
-python3 "$here/../support/messages_api_server.py" --script "$work/script.json" --log "$work/requests.jsonl" \
+"$python" "$here/../support/messages_api_server.py" --script "$work/script.json" --log "$work/requests.jsonl" \
     --port-file "$work/port" --lifetime 110 >"$work/api.log" 2>&1 &
 api_pid=$!
 for _ in $(seq 100); do
@@ -113,7 +116,7 @@ scale=0.85
 border=$(( (WIDTH - 1003) / 2 ))
 top=$(( HEIGHT - 765 - border ))
 [ "$border" -ge 0 ] && [ "$top" -ge 0 ] || { fail "window is ${WIDTH}x${HEIGHT}, too small for the editor"; exit 1; }
-# Numbers are worked out with awk: a Python start costs a noticeable fraction of a second here.
+# Numbers are worked out with awk, which starts faster than Python.
 holds() { awk "BEGIN { exit !($1) }"; } # a numeric condition, e.g. "$share > 0.01"
 colour_is() { # "R G B" condition on r, g and b
     local r g b
@@ -135,9 +138,14 @@ near() { # capture canvas x y w h "R G B" tolerance -> share of pixels of that c
     read -r sw sh <<<"$(awk "BEGIN { printf \"%d %d\\n\", ($4) * $scale + 0.5, ($5) * $scale + 0.5 }")"
     screen near "$1" "$sx" "$sy" "$sw" "$sh" $6 "$7"
 }
-click() {
+click() { # canvas x y [button]
     read -r sx sy <<<"$(to_screen "$1" "$2")"
-    xdotool mousemove --sync "$sx" "$sy" click 1
+    # A synced move to where the pointer already is waits for motion that never comes.
+    if [ "$(xdotool getmouselocation | cut -d' ' -f1,2)" = "x:$sx y:$sy" ]; then
+        xdotool click "${3:-1}"
+    else
+        xdotool mousemove --sync "$sx" "$sy" click "${3:-1}"
+    fi
 }
 # await FILE SECONDS CHECK ARGS...: captures the screen into FILE until `CHECK ARGS... FILE`
 # succeeds or SECONDS pass; prints the check's last output and fails on time-out.
@@ -226,7 +234,7 @@ holds "$share < 0.001" && pass "the keyboard stayed as it was" \
 # column of 96, then 16 columns of 39.5.
 cell_x() { echo "(139.75 + 39.5 * $1)"; }
 cell_y() { echo "(618.375 + 16.75 * $1)"; }
-click_cell() { click "$(cell_x "$2")" "$(cell_y "$1")"; } # row (pad - 1), column
+click_cell() { click "$(cell_x "$2")" "$(cell_y "$1")" "${3:-1}"; } # row (pad - 1), column [button]
 cell_changed() { changed "$1" "$2" "(124 + 39.5 * $4)" "(613 + 16.75 * $3)" 31 10; }
 bluish='b > 150 && b > r + 60'
 dark='b < 80'
@@ -265,7 +273,7 @@ colour_is "$rgb" "b > 190 && r < 130" \
 share=$(changed "$work/drums.xwd" "$work/reply.xwd" 782 124 372 120)
 holds "$share > 0.1" && pass "the message list shows the conversation ($share changed)" \
     || fail "the message list did not change ($share)"
-python3 - "$work/requests.jsonl" "$typed" <<'PY' && pass "one request carried the typed line in drum mode" || fail "the request did not carry the typed line"
+"$python" - "$work/requests.jsonl" "$typed" <<'PY' && pass "one request carried the typed line in drum mode" || fail "the request did not carry the typed line"
 import json, sys
 requests = [json.loads(line) for line in open(sys.argv[1])] if __import__("os").path.exists(sys.argv[1]) else []
 if len(requests) != 1:
@@ -300,7 +308,8 @@ rgb=$(pixel_at "$(cell_x 0)" "$(cell_y 0)" "$work/cells.xwd")
 colour_is "$rgb" "$dark" \
     && pass "the clicked kick went dark (rgb $rgb)" || fail "the clicked kick is still lit (rgb $rgb)"
 
-# 7. Bar pill "3" pages the grid to steps 33-48; set pad 3 step 38 there.
+# 7. Bar pill "3" pages the grid to steps 33-48. There: a click sets pad 3 step 38, two right-clicks
+#    make a roll of three on pad 13 step 43, and a drag along pad 8 paints steps 45 to 48.
 click 248 590
 if rgb=$(await "$work/bar3.xwd" 3 pixel_is "$(cell_x 2)" "$(cell_y 3)" "$dark"); then
     pass "bar 3 shown: the bar-1 roll at pad 4 step 3 is gone (rgb $rgb)"
@@ -313,18 +322,37 @@ if rgb=$(await "$work/bar3cell.xwd" 3 pixel_is "$(cell_x 5)" "$(cell_y 2)" "$blu
 else
     fail "grid cell (2 5) of bar 3 did not light up (rgb $rgb)"
 fi
+click_cell 12 10 3
+click_cell 12 10 3
+read -r sx sy <<<"$(to_screen "$(cell_x 12)" "$(cell_y 7)")"
+xdotool mousemove --sync "$sx" "$sy" mousedown 1
+for column in 13 14 15; do
+    read -r sx sy <<<"$(to_screen "$(cell_x $column)" "$(cell_y 7)")"
+    xdotool mousemove --sync "$sx" "$sy"
+done
+xdotool mouseup 1
+if rgb=$(await "$work/gestures.xwd" 3 pixel_is "$(cell_x 15)" "$(cell_y 7)" "$bluish"); then
+    pass "the drag reached pad 8 step 48 (rgb $rgb)"
+else
+    fail "the drag did not paint pad 8 step 48 (rgb $rgb)"
+fi
+for cell in "12 10" "7 12" "7 13" "7 14"; do
+    share=$(cell_changed "$work/bar3cell.xwd" "$work/gestures.xwd" $cell)
+    holds "$share > 0.3" && pass "grid cell ($cell) of bar 3 changed on screen ($share)" \
+        || fail "grid cell ($cell) of bar 3 did not change on screen ($share)"
+done
 
 # 8. Pad 6 (second row, second column): selects it for the editor card and plays it.
 click 294 230
-if share=$(await "$work/pad.xwd" 3 differs_from "$work/bar3cell.xwd" 28 462 200 14 0.02); then
+if share=$(await "$work/pad.xwd" 3 differs_from "$work/gestures.xwd" 28 462 200 14 0.02); then
     pass "the editor card shows pad 6 ($share changed)"
 else
     fail "the editor card did not change to pad 6 ($share)"
 fi
-share=$(changed "$work/bar3cell.xwd" "$work/pad.xwd" 204 191 180 79)
+share=$(changed "$work/gestures.xwd" "$work/pad.xwd" 204 191 180 79)
 holds "$share > 0.01" && pass "pad 6 shows its selection ($share changed)" \
     || fail "pad 6 did not change on screen ($share)"
-share=$(changed "$work/bar3cell.xwd" "$work/pad.xwd" 16 104 180 79)
+share=$(changed "$work/gestures.xwd" "$work/pad.xwd" 16 104 180 79)
 holds "$share > 0.01" && pass "pad 1 lost its selection ($share changed)" \
     || fail "pad 1 did not change on screen ($share)"
 
@@ -371,7 +399,8 @@ holds "$saved_cutoff > $preset_cutoff * 1.2" \
     || fail "saved cutoff $saved_cutoff Hz, preset has $preset_cutoff Hz: the drag did not reach the parameter"
 
 # The groove as the reply set it, with the clicked cells toggled: the first kick cleared, plain hits
-# (velocity 100, one stroke) on pad 6 step 7, pad 10 step 14 and pad 3 step 38.
+# (velocity 100, one stroke) on pad 6 step 7, pad 10 step 14, pad 3 step 38 and pad 8 steps 45-48,
+# and a roll of three at velocity 100 on pad 13 step 43.
 kit=$(screen drums "$work/state.xml" kit)
 bars=$(screen drums "$work/state.xml" bars)
 [ "$kit" = 0 ] && [ "$bars" = 4 ] && pass "the reply's kit and length were saved (kit $kit, $bars bars)" \
@@ -380,7 +409,7 @@ swing=$(screen param "$work/state.xml" drumSwing)
 holds "($swing - 0.25)^2 < 0.005^2" && pass "the reply's swing was saved ($swing)" \
     || fail "saved swing $swing, the reply asked for 0.25"
 if screen cells "$work/state.xml" >"$work/cells.txt"; then
-    python3 - "$work/groove.json" "$work/cells.txt" <<'PY' && pass "the saved pattern holds the groove and exactly the clicked cells" \
+    "$python" - "$work/groove.json" "$work/cells.txt" <<'PY' && pass "the saved pattern holds the groove and exactly the clicked cells" \
         || fail "the saved pattern is not the groove with the clicked cells"
 import json, sys
 expected = {}
@@ -389,15 +418,16 @@ for track in json.load(open(sys.argv[1]))["tracks"]:
         expected[(track["pad"], hit["step"])] = hit["roll"] * 256 + hit["velocity"]
 del expected[(1, 0)]
 plain_hit = 256 + 100
-for pad, step in ((6, 6), (10, 13), (3, 37)):
+for pad, step in ((6, 6), (10, 13), (3, 37), (8, 44), (8, 45), (8, 46), (8, 47)):
     expected[(pad, step)] = plain_hit
+expected[(13, 42)] = 3 * 256 + 100
 saved = {}
 for line in open(sys.argv[2]):
     pad, step, value = map(int, line.split())
     saved[(pad, step)] = value
 for key in sorted(set(expected) | set(saved)):
     if expected.get(key) != saved.get(key):
-        print(f"  pad {key[0]} step {key[1]}: saved {saved.get(key, 0)}, expected {expected.get(key, 0)}")
+        print(f"  pad {key[0]} step {key[1] + 1}: saved {saved.get(key, 0)}, expected {expected.get(key, 0)}")
 sys.exit(0 if expected == saved else 1)
 PY
 else
