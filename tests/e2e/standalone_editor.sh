@@ -20,7 +20,7 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "ok: $*"; }
 
-for tool in Xvfb xdotool xwd xdpyinfo python3; do
+for tool in Xvfb xdotool xwd xdpyinfo python3 jackd jack_lsp; do
     command -v "$tool" >/dev/null || { echo "missing $tool (tools/install-deps.sh installs it)"; exit 1; }
 done
 
@@ -28,9 +28,11 @@ work=$(mktemp -d)
 xvfb_pid=""
 app_pid=""
 api_pid=""
+jackd_pid=""
 cleanup() {
     [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
     [ -n "$api_pid" ] && kill "$api_pid" 2>/dev/null && wait "$api_pid" 2>/dev/null
+    [ -n "$jackd_pid" ] && kill "$jackd_pid" 2>/dev/null && wait "$jackd_pid" 2>/dev/null
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
     rm -rf "$work"
 }
@@ -62,6 +64,21 @@ pass "Xvfb runs on $display"
 export DISPLAY=$display
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
 mkdir -p "$XDG_CONFIG_HOME"
+
+# A JACK server with the dummy backend gives the app an audio device, so that its audio thread
+# runs and a played pad comes back on screen as a flash.
+export JACK_DEFAULT_SERVER="velmora-window-$$"
+jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 512 >"$work/jackd.log" 2>&1 &
+jackd_pid=$!
+for _ in $(seq 100); do
+    jack_lsp >/dev/null 2>&1 && break
+    kill -0 "$jackd_pid" 2>/dev/null || break
+    sleep 0.1
+done
+if ! jack_lsp >/dev/null 2>&1; then
+    fail "the JACK dummy server did not start: $(tail -3 "$work/jackd.log")"
+    exit 1
+fi
 
 # The assistant talks to a loopback stand-in for the Messages API, which answers every request
 # with one drum-mode reply: a 4-bar groove on the Acoustic Kit with 25% swing. The key comes from
@@ -342,8 +359,19 @@ for cell in "12 10" "7 12" "7 13" "7 14"; do
         || fail "grid cell ($cell) of bar 3 did not change on screen ($share)"
 done
 
-# 8. Pad 6 (second row, second column): selects it for the editor card and plays it.
-click 294 230
+# 8. Pad 6 (second row, second column): selects it for the editor card and plays it. The audio
+#    thread's trigger shows as a flash over the pad's top-right corner, where it is otherwise dark;
+#    the flash fades in about 0.6 s, so a slow capture gets another press.
+if [ -z "$(jack_lsp | grep -i '^JUCEJack:\|^Velmora:')" ]; then
+    fail "the app registered no JACK ports: $(jack_lsp | tr '\n' ' ')"
+fi
+flash=""
+for _ in 1 2 3 4 5; do
+    click 294 230
+    rgb=$(await "$work/flash.xwd" 0 pixel_is 369 205 "b > 80 && b > r + 30") && { flash=$rgb; break; }
+done
+[ -n "$flash" ] && pass "pad 6 flashed: the audio thread played it (rgb $flash)" \
+    || fail "pad 6 did not flash when clicked (rgb $rgb): the press did not reach the audio thread"
 if share=$(await "$work/pad.xwd" 3 differs_from "$work/gestures.xwd" 28 462 200 14 0.02); then
     pass "the editor card shows pad 6 ($share changed)"
 else
