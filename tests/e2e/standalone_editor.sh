@@ -291,8 +291,8 @@ share=$(changed "$work/drums.xwd" "$work/reply.xwd" 782 124 372 120)
 holds "$share > 0.1" && pass "the message list shows the conversation ($share changed)" \
     || fail "the message list did not change ($share)"
 "$python" - "$work/requests.jsonl" "$typed" <<'PY' && pass "one request carried the typed line in drum mode" || fail "the request did not carry the typed line"
-import json, sys
-requests = [json.loads(line) for line in open(sys.argv[1])] if __import__("os").path.exists(sys.argv[1]) else []
+import json, os, sys
+requests = [json.loads(line) for line in open(sys.argv[1])] if os.path.exists(sys.argv[1]) else []
 if len(requests) != 1:
     sys.exit(f"{len(requests)} requests reached the server")
 content = json.loads(requests[0]["body"])["messages"][-1]["content"]
@@ -362,9 +362,7 @@ done
 # 8. Pad 6 (second row, second column): selects it for the editor card and plays it. The audio
 #    thread's trigger shows as a flash over the pad's top-right corner, where it is otherwise dark;
 #    the flash fades in about 0.6 s, so a slow capture gets another press.
-if [ -z "$(jack_lsp | grep -i '^JUCEJack:\|^Velmora:')" ]; then
-    fail "the app registered no JACK ports: $(jack_lsp | tr '\n' ' ')"
-fi
+jack_lsp | grep -qi '^JUCEJack:\|^Velmora:' || fail "the app registered no JACK ports: $(jack_lsp | tr '\n' ' ')"
 flash=""
 for _ in 1 2 3 4 5; do
     click 294 230
@@ -372,11 +370,13 @@ for _ in 1 2 3 4 5; do
 done
 [ -n "$flash" ] && pass "pad 6 flashed: the audio thread played it (rgb $flash)" \
     || fail "pad 6 did not flash when clicked (rgb $rgb): the press did not reach the audio thread"
-if share=$(await "$work/pad.xwd" 3 differs_from "$work/gestures.xwd" 28 462 200 14 0.02); then
-    pass "the editor card shows pad 6 ($share changed)"
-else
-    fail "the editor card did not change to pad 6 ($share)"
-fi
+# Once the flash has faded, what is left on the pads is the selection.
+read -r r0 g0 b0 <<<"$(pixel_at 369 205 "$work/gestures.xwd")"
+await "$work/pad.xwd" 3 pixel_is 369 205 "r == $r0 && g == $g0 && b == $b0" >/dev/null \
+    || fail "pad 6 did not stop flashing"
+share=$(changed "$work/gestures.xwd" "$work/pad.xwd" 28 462 200 14)
+holds "$share > 0.02" && pass "the editor card shows pad 6 ($share changed)" \
+    || fail "the editor card did not change to pad 6 ($share)"
 share=$(changed "$work/gestures.xwd" "$work/pad.xwd" 204 191 180 79)
 holds "$share > 0.01" && pass "pad 6 shows its selection ($share changed)" \
     || fail "pad 6 did not change on screen ($share)"
