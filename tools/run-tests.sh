@@ -12,8 +12,8 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 
 # The code that reads untrusted bytes (saved states, XML, MIDI, sample files, the assistant's
 # replies), much of it beside the audio thread: its tests run again under AddressSanitizer with UndefinedBehaviorSanitizer (any
-# finding fails the run), then the fuzz targets for a few seconds each; the concurrency test runs
-# under ThreadSanitizer. These builds hold only those tests (and the tool they run), at -O1.
+# finding fails the run), with the editor opened and closed 50 times for LeakSanitizer, then the
+# fuzz targets for a few seconds each; the concurrency test runs under ThreadSanitizer. These builds hold only those tests (and the tool they run), at -O1.
 # JUCE is instrumented too: with AddressSanitizer alone in the first build (its file readers are
 # fuzzed; its own code is not free of undefined behaviour), fully for ThreadSanitizer, which must
 # see every access. Clang, when present, builds the first one so the fuzz targets use libFuzzer.
@@ -38,10 +38,10 @@ if command -v clang++ >/dev/null && command -v clang >/dev/null; then
     asan_dir=build-asan-clang
     compilers=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
 fi
-sanitizer_build "$asan_dir" address,undefined address 'PluginState*;SafeXml*;MidiMalformed*;SampleFile*;Assistant*' \
+sanitizer_build "$asan_dir" address,undefined address 'PluginState*;SafeXml*;MidiMalformed*;SampleFile*;Assistant*;EditorLifetime*' \
     -fno-sanitize-recover=undefined -DVELMORA_FUZZ=ON "${compilers[@]}"
 export ASAN_OPTIONS=abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1
-"$asan_dir"/tests/velmora-tests --gtest_filter='PluginState*:SafeXml*:MidiMalformed*:SampleFiles*:Assistant*:AskFixture*'
+"$asan_dir"/tests/velmora-tests --gtest_filter='PluginState*:SafeXml*:MidiMalformed*:SampleFiles*:Assistant*:AskFixture*:EditorLifetime.*'
 
 # Each fuzz target starts from its seeds; the corpus it grows is thrown away. A crash, an input
 # that runs over 10 s or a single allocation over 1 GB fails the run.
