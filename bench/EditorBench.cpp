@@ -1,6 +1,9 @@
-// The editor's painting cost: one full paint of the synth page, and one 60 Hz timer tick with the
-// areas it repaints (the shine band, the visualiser, one key changing glow) painted as a window would.
-// Aims: full paint under 8 ms; a tick far below the 16.7 ms between ticks.
+// The editor's painting cost: one full paint of the synth page, of the drum page with a kit and a
+// groove, and of the synth page beside a long conversation in the chat panel; one 60 Hz timer tick
+// with the areas it repaints (the shine band, the visualiser, one key changing glow) painted as a
+// window would; and one scope frame alone. Aims: full paint under 8 ms; a tick far below the
+// 16.7 ms between ticks.
+#include "drums/DrumMachine.h"
 #include "plugin/PluginProcessor.h"
 #include "ui/VelmoraEditor.h"
 
@@ -53,6 +56,59 @@ static void BM_EditorFullPaint (benchmark::State& state)
         bench.paintArea (image, { 0, 0, 1180, 900 });
 }
 BENCHMARK (BM_EditorFullPaint)->Unit (benchmark::kMillisecond);
+
+static void BM_EditorDrumPagePaint (benchmark::State& state)
+{
+    EditorBench bench;
+    auto& drums = bench.processor->drums;
+    drums.loadKit (0);
+    drums.setBars (2);
+    // A two-bar groove: four on the floor, backbeat, eighth hats with a roll, a few ghost notes.
+    for (int step = 0; step < 32; ++step)
+    {
+        if (step % 4 == 0)
+            drums.setCell (0, step, DrumMachine::makeCell (110, 1));
+        if (step % 8 == 4)
+            drums.setCell (1, step, DrumMachine::makeCell (100, 1));
+        if (step % 2 == 0)
+            drums.setCell (2, step, DrumMachine::makeCell (step % 4 == 0 ? 90 : 60, step == 30 ? 3 : 1));
+        if (step % 7 == 3)
+            drums.setCell (5, step, DrumMachine::makeCell (40, 1));
+    }
+    auto& view = bench.editor->view;
+    view.showPage (true);
+    view.drumPage.timerCallback(); // follows the kit and the bars
+
+    juce::Image image (juce::Image::ARGB, 1180, 900, true);
+    for (auto _ : state)
+        bench.paintArea (image, { 0, 0, 1180, 900 });
+}
+BENCHMARK (BM_EditorDrumPagePaint)->Unit (benchmark::kMillisecond);
+
+static void BM_EditorLongChatPaint (benchmark::State& state)
+{
+    EditorBench bench;
+    auto& assistant = bench.processor->assistant;
+    const juce::String shortLine ("Make it brighter.");
+    const juce::String longLine (
+        "Done: a warm pad with four detuned saws an octave apart, the filter half open with a slow "
+        "envelope sweeping it up over two seconds, gentle chorus and a long reverb tail. The LFO moves "
+        "the cutoff a little so it breathes; lower the Env knob if it swells too much.");
+    for (int i = 0; i < 60; ++i)
+    {
+        const bool user = i % 2 == 0;
+        const auto& text = i % 3 == 0 ? longLine : i % 3 == 1 ? shortLine : longLine.substring (0, 90);
+        assistant.messages.push_back (
+            { user ? ClaudeAssistant::Role::user : ClaudeAssistant::Role::assistant, text });
+    }
+    auto& chat = bench.editor->view.chatPanel;
+    chat.changeListenerCallback (nullptr); // sizes the list and scrolls to the bottom
+
+    juce::Image image (juce::Image::ARGB, 1180, 900, true);
+    for (auto _ : state)
+        bench.paintArea (image, { 0, 0, 1180, 900 });
+}
+BENCHMARK (BM_EditorLongChatPaint)->Unit (benchmark::kMillisecond);
 
 static void BM_EditorTimerTick (benchmark::State& state)
 {

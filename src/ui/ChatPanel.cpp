@@ -199,17 +199,49 @@ void ChatPanel::scrollToBottom()
 }
 
 //==============================================================================
+const std::vector<ChatPanel::Bubble>& ChatPanel::bubblesFor (int listWidth) const
+{
+    if (listWidth != bubblesWidth)
+    {
+        bubbles.clear();
+        bubblesWidth = listWidth;
+    }
+
+    // Messages are appended at the end (and all cleared by "New chat"): keep the unchanged start.
+    const auto& messages = assistant.messages;
+    size_t kept = 0;
+    while (kept < bubbles.size() && kept < messages.size() && bubbles[kept].role == messages[kept].role &&
+           bubbles[kept].text == messages[kept].text)
+        ++kept;
+    bubbles.resize (kept);
+
+    const float maxWidth = maxTextWidth (listWidth);
+    float y = kept > 0 ? bubbles.back().bounds.getBottom() + 8.0f : 4.0f;
+    for (size_t i = kept; i < messages.size(); ++i)
+    {
+        const auto& message = messages[i];
+        auto& bubble = bubbles.emplace_back();
+        bubble.role = message.role;
+        bubble.text = message.text;
+        bubble.layout = makeLayout (message.text, textColourFor (message.role), maxWidth);
+
+        const float width = juce::jmin (bubble.layout.getWidth(), maxWidth) + 20.0f;
+        const float height = std::ceil (bubble.layout.getHeight()) + 20.0f;
+        const float x = message.role == ClaudeAssistant::Role::user ? (float) listWidth - width - 2.0f : 2.0f;
+        bubble.bounds = { x, y, width, height };
+        y += height + 8.0f;
+    }
+    return bubbles;
+}
+
 int ChatPanel::contentHeight (int listWidth) const
 {
     int height = 4;
     if (assistant.messages.empty())
         height = emptyListHeight;
     else
-        for (const auto& message : assistant.messages)
-            height += juce::roundToInt (std::ceil (
-                          makeLayout (message.text, textColourFor (message.role), maxTextWidth (listWidth))
-                              .getHeight())) +
-                      28;
+        for (const auto& bubble : bubblesFor (listWidth))
+            height += juce::roundToInt (bubble.bounds.getHeight() - 20.0f) + 28;
 
     if (assistant.busy)
         height += typingHeight;
@@ -275,42 +307,38 @@ void ChatPanel::paint (juce::Graphics& g)
 void ChatPanel::MessageList::paint (juce::Graphics& g)
 {
     const int listWidth = getWidth();
-    const auto& messages = owner.assistant.messages;
     float y = 4.0f;
 
-    if (messages.empty())
+    if (owner.assistant.messages.empty())
     {
         g.setColour (theme::textDim);
         g.setFont (theme::font (13.0f, false));
         g.drawFittedText (owner.getGreeting(), 4, 10, listWidth - 8, 80, juce::Justification::topLeft, 5);
     }
 
-    const float maxWidth = maxTextWidth (listWidth);
-    for (const auto& message : messages)
+    // A long conversation is mostly scrolled out of sight: only bubbles in the clip are drawn.
+    const auto visible = g.getClipBounds().toFloat();
+    for (const auto& bubble : owner.bubblesFor (listWidth))
     {
-        const auto layout = makeLayout (message.text, textColourFor (message.role), maxWidth);
-        const float bubbleWidth = juce::jmin (layout.getWidth(), maxWidth) + 20.0f;
-        const float bubbleHeight = std::ceil (layout.getHeight()) + 20.0f;
+        y = bubble.bounds.getBottom() + 8.0f;
+        if (! bubble.bounds.intersects (visible))
+            continue;
 
-        juce::Rectangle<float> bubble;
-        if (message.role == ClaudeAssistant::Role::user)
+        if (bubble.role == ClaudeAssistant::Role::user)
         {
-            bubble = { (float) listWidth - bubbleWidth - 2.0f, y, bubbleWidth, bubbleHeight };
-            g.setGradientFill (juce::ColourGradient (theme::accent, bubble.getTopLeft(), theme::accent2,
-                                                     bubble.getBottomRight(), false));
+            g.setGradientFill (juce::ColourGradient (theme::accent, bubble.bounds.getTopLeft(),
+                                                     theme::accent2, bubble.bounds.getBottomRight(), false));
             g.setOpacity (0.85f);
         }
         else
         {
-            bubble = { 2.0f, y, bubbleWidth, bubbleHeight };
-            g.setColour (message.role == ClaudeAssistant::Role::error
+            g.setColour (bubble.role == ClaudeAssistant::Role::error
                              ? theme::danger.withAlpha ((juce::uint8) 0x1f)
                              : theme::track);
         }
-        g.fillRoundedRectangle (bubble, 10.0f);
+        g.fillRoundedRectangle (bubble.bounds, 10.0f);
         g.setOpacity (1.0f);
-        layout.draw (g, bubble.reduced (10.0f));
-        y += bubbleHeight + 8.0f;
+        bubble.layout.draw (g, bubble.bounds.reduced (10.0f));
     }
 
     if (owner.assistant.busy)

@@ -5,6 +5,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <vector>
 
 /** The sound designer's card: title, the conversation as bubbles, suggestion chips, the input line
     with Send, and "New chat". It keeps no conversation of its own; it draws the assistant's
@@ -54,6 +55,20 @@ public:
 
     static const std::vector<Chip>& chipsFor (bool drums);
 
+    /** One drawn message: its wrapped text and where its bubble lies in the list. */
+    struct Bubble
+    {
+        ClaudeAssistant::Role role = ClaudeAssistant::Role::user;
+        juce::String text;
+        juce::TextLayout layout;
+        juce::Rectangle<float> bounds;
+    };
+
+    /** The bubbles of the assistant's messages in a list of this width. Wrapping is the costly
+        part of drawing a conversation, so each message is laid out once per list width and kept
+        while the message stays the same. */
+    const std::vector<Bubble>& bubblesFor (int listWidth) const;
+
     /** Height the message list needs for the assistant's messages at this list width. */
     int contentHeight (int listWidth) const;
 
@@ -77,6 +92,9 @@ public:
 
 private:
     void updateEnabledState();
+
+    mutable std::vector<Bubble> bubbles;
+    mutable int bubblesWidth = -1;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChatPanel)
 };

@@ -207,6 +207,7 @@ public:
 private:
     void buildEditorCard();
     void buildSequencerCard();
+    void paintBackground (juce::Graphics&);
     void paintEditorCard (juce::Graphics&);
     void updateDropTarget (int x, int y);
     void followRevision();
