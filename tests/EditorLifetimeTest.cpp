@@ -76,8 +76,9 @@ TEST_F (EditorLifetime, OpenClose50Times)
     // per-thread caches keep up to seven freed blocks of each small size, counted as in use, and
     // the first openings fill them (with them switched off, GLIBC_TUNABLES=
     // glibc.malloc.tcache_count=0, the growth is under 3 KB). It levels off by the 50th opening and
-    // stays flat over hundreds. A leaked editor, page or image would add megabytes per opening; the bound of
-    // 48 KB fails a leak of 1.2 KB per opening. Smaller leaks are LeakSanitizer's to name.
+    // stays flat over hundreds. An editor left undeleted adds about 500 KB per opening (21 MB
+    // here); the bound of 48 KB fails a leak of 1.2 KB per opening. Smaller leaks are
+    // LeakSanitizer's to name.
     if (! heapIsMeasured)
         return;
     const auto growth = after > warm ? after - warm : 0;
