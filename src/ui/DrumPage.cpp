@@ -408,7 +408,8 @@ void DrumPage::resized()
 
 void DrumPage::paint (juce::Graphics& g)
 {
-    paintBackground (g);
+    // The editor's background, continued from 60 pixels above the page.
+    theme::fillBackground (g, -60.0f, (float) getHeight());
 
     for (const auto& card : { editorCard, seqCard })
     {
@@ -418,38 +419,6 @@ void DrumPage::paint (juce::Graphics& g)
         g.drawRoundedRectangle (card.toFloat().reduced (0.5f), 10.0f, 1.0f);
     }
     paintEditorCard (g);
-}
-
-void DrumPage::paintBackground (juce::Graphics& g)
-{
-    // The editor's vertical gradient, continued from 60 pixels above the page. Its two colours are
-    // a few levels apart, so it is painted as the bands of one colour it is made of: solid fills
-    // cost a fraction of a gradient's blend per pixel. The first band's colour goes under all of
-    // them, so where a band edge falls inside a pixel at other scales it blends two neighbours.
-    const auto gradient =
-        juce::ColourGradient::vertical (theme::bgTop, -60.0f, theme::bgBottom, (float) getHeight());
-    const float span = (float) getHeight() + 60.0f;
-    const auto colourAt = [&] (int y) { return gradient.getColourAtPosition (((float) y + 60.0f) / span); };
-
-    const auto area = g.getClipBounds();
-    int bandTop = area.getY();
-    auto bandColour = colourAt (bandTop);
-    g.setColour (bandColour);
-    g.fillRect (area);
-
-    for (int y = area.getY() + 1; y <= area.getBottom(); ++y)
-    {
-        const auto colour = y < area.getBottom() ? colourAt (y) : bandColour;
-        if (colour == bandColour && y < area.getBottom())
-            continue;
-        if (bandTop > area.getY())
-        {
-            g.setColour (bandColour);
-            g.fillRect (area.getX(), bandTop, area.getWidth(), y - bandTop);
-        }
-        bandTop = y;
-        bandColour = colour;
-    }
 }
 
 void DrumPage::paintEditorCard (juce::Graphics& g)

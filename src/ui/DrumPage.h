@@ -207,7 +207,6 @@ public:
 private:
     void buildEditorCard();
     void buildSequencerCard();
-    void paintBackground (juce::Graphics&);
     void paintEditorCard (juce::Graphics&);
     void updateDropTarget (int x, int y);
     void followRevision();

@@ -7,9 +7,7 @@
 
 void MainView::paint (juce::Graphics& g)
 {
-    g.setGradientFill (
-        juce::ColourGradient (theme::bgTop, 0.0f, 0.0f, theme::bgBottom, 0.0f, (float) getHeight(), false));
-    g.fillAll();
+    theme::fillBackground (g, 0.0f, (float) getHeight());
 
     paintHeader (g);
     paintSections (g);

@@ -22,6 +22,10 @@ inline const juce::Colour accentFocus{ 0xb27c6cff };
 inline const juce::Colour accentSelection{ 0x667c6cff };
 inline const juce::Colour accentMenuHighlight{ 0x597c6cff };
 
+/** Fills the clip area with the page background: `bgTop` at `topY` fading to `bgBottom` at
+    `bottomY`, painted as the bands of one colour such a gentle gradient is made of. */
+void fillBackground (juce::Graphics&, float topY, float bottomY);
+
 /** The default sans-serif typeface at this height, bold or plain. */
 juce::Font font (float height, bool bold);
 } // namespace theme

@@ -84,13 +84,14 @@ void Visualiser::paint (juce::Graphics& g)
 
     if (auto* page = getParentComponent())
     {
-        const float top = (float) -getY();
-        g.setGradientFill (juce::ColourGradient (theme::bgTop, 0.0f, top, theme::bgBottom, 0.0f,
-                                                 top + (float) page->getHeight(), false));
-        constexpr float corner = 10.0f;
-        for (const auto x : { 0.0f, w - corner })
-            for (const auto y : { 0.0f, h - corner })
-                g.fillRect (x, y, corner, corner);
+        constexpr int corner = 10;
+        for (const int x : { 0, getWidth() - corner })
+            for (const int y : { 0, getHeight() - corner })
+            {
+                juce::Graphics::ScopedSaveState state (g);
+                if (g.reduceClipRegion (x, y, corner, corner))
+                    theme::fillBackground (g, (float) -getY(), (float) (page->getHeight() - getY()));
+            }
     }
 
     g.setColour (theme::card);
