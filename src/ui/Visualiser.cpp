@@ -113,29 +113,21 @@ void Visualiser::paint (juce::Graphics& g)
     const float centre = h / 2.0f;
     const double t = clock;
 
-    // About one point per two device pixels: a denser path costs more to stroke and looks the same.
-    const float pixelScale = juce::jmax (0.25f, g.getInternalContext().getPhysicalPixelScaleFactor());
-    const float pixels = (w - 16.0f) * pixelScale;
-    const int stride =
-        juce::jlimit (1, 8, juce::roundToInt ((float) ScopeFrame::length * 2.0f / juce::jmax (1.0f, pixels)));
-
     std::array<juce::Point<float>, ScopeFrame::length> points;
-    int count = 0;
-    for (int k = 0;; ++k)
+    for (int i = 0; i < ScopeFrame::length; ++i)
     {
-        const int i = juce::jmin (k * stride, ScopeFrame::length - 1); // always ends on the last sample
         const float u =
             silent ? (float) (std::sin (0.025 * i + 2.0 * t) * 0.05 * (0.4 * std::sin (1.3 * t) + 0.6))
                    : frame.samples[(size_t) i] * frame.gain;
-        points[(size_t) count++] = { (float) i * (w - 16.0f) / 599.0f + 8.0f,
-                                     centre - juce::jlimit (-1.0f, 1.0f, u) * amplitude };
-        if (i == ScopeFrame::length - 1)
-            break;
+        points[(size_t) i] = { (float) i * (w - 16.0f) / 599.0f + 8.0f,
+                               centre - juce::jlimit (-1.0f, 1.0f, u) * amplitude };
     }
 
     juce::Path trace;
-    trace.preallocateSpace (3 * count + 3);
-    addSimplifiedTrace (trace, points.data(), count, 0.25f / pixelScale);
+    trace.preallocateSpace (3 * ScopeFrame::length + 3);
+    // A quarter of a device pixel: the dropped points are not visible.
+    const float pixelScale = juce::jmax (0.25f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    addSimplifiedTrace (trace, points.data(), ScopeFrame::length, 0.25f / pixelScale);
 
     // The rasteriser's table has a row per clipped scanline and grows with the edges crossing the
     // busiest row; a flat trace puts nearly all its edges on a few rows, so clip to the rows it
@@ -144,9 +136,9 @@ void Visualiser::paint (juce::Graphics& g)
     g.setGradientFill (juce::ColourGradient (theme::accent, 0.0f, 0.0f, theme::accent2, w, 0.0f, false));
     g.setOpacity (silent ? 0.08f : 0.18f);
     g.strokePath (trace,
-                  juce::PathStrokeType (7.0f, juce::PathStrokeType::beveled, juce::PathStrokeType::rounded));
+                  juce::PathStrokeType (7.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     g.setOpacity (silent ? 0.45f : 1.0f);
     g.strokePath (trace,
-                  juce::PathStrokeType (2.0f, juce::PathStrokeType::beveled, juce::PathStrokeType::rounded));
+                  juce::PathStrokeType (2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 } // namespace ui
