@@ -161,7 +161,6 @@ function dsp_run (_, _, n_samples)
 end
 LUA
     for format in LV2 VST3; do
-        rm -rf "$ardour_home/session" "$ardour_home/export"
         cat >"$ardour_home/export.lua" <<LUA
 assert (create_session ("$ardour_home/session", "velmora", 48000), "no session")
 local midi, audio = ARDOUR.DataType ("midi"), ARDOUR.DataType ("audio")
@@ -179,7 +178,19 @@ print ("exported", export:run_export ())
 io.stdout:flush ()
 os.exit (0, false)
 LUA
-        exported=$(cd "$ardour_home" && "${ardour_env[@]}" timeout 120 ardour7-lua "$ardour_home/export.lua" 2>&1)
+        # Ardour 7.3 also dies now and then inside its own export graph teardown
+        # (ExportGraphBuilder::reset, "free(): invalid pointer"; about one run in ten under load),
+        # sometimes before the file is finished. A run killed by a signal is tried again, twice at
+        # most; a plug-in that crashed the host every time would still fail here.
+        for attempt in 1 2 3; do
+            rm -rf "$ardour_home/session" "$ardour_home/export"
+            exported=$(cd "$ardour_home" && "${ardour_env[@]}" timeout 120 ardour7-lua "$ardour_home/export.lua" 2>&1
+                       echo "exit status $?")
+            status=$(tail -1 <<<"$exported" | awk '{print $3}')
+            grep -q "^exported true" <<<"$exported" && break
+            [ "$status" -gt 128 ] || break
+            echo "note: Ardour died with signal $((status - 128)) during the $format export (attempt $attempt)"
+        done
         measured=$(/usr/bin/python3 - "$ardour_home/export/velmora.wav" <<'PY' 2>&1
 import sys, wave
 import numpy as np
