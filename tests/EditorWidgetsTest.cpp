@@ -217,3 +217,57 @@ TEST_F (EditorTest, GearIsAnEightToothedOutlineWithAnOpenCentre)
         EXPECT_FALSE (gear.contains (at (toothMiddle + sixteenth, 10.5f))); // the gap after it
     }
 }
+
+TEST_F (EditorTest, VisualiserTraceFollowsEverySampleWithNothingStray)
+{
+    // Per period: a flat half with a one-sample spike, a jump, and a half-sine arc. Flat stretches,
+    // vertical jumps, a lone peak and a gentle curve are what a thinned-out trace gets wrong first.
+    std::vector<float> wave (3000);
+    for (int n = 0; n < (int) wave.size(); ++n)
+    {
+        const int phase = n % 150;
+        const float arc =
+            -0.2f - 0.5f * std::sin (juce::MathConstants<float>::pi * (float) (phase - 75) / 75.0f);
+        wave[(size_t) n] = phase == 40 ? 1.0f : (phase < 75 ? 0.5f : arc);
+    }
+    processor->scope.push (wave.data(), (int) wave.size());
+    auto& scope = open().view.visualiser;
+    const auto frame = ui::ScopeFrame::capture (processor->scope);
+    ASSERT_FALSE (frame.isSilent());
+
+    const float w = (float) scope.getWidth(), h = (float) scope.getHeight();
+    const auto card = theme::card;
+    for (const float scale : { 1.0f, 0.55f })
+    {
+        SCOPED_TRACE ("scale " + juce::String (scale));
+        const auto image = scope.createComponentSnapshot (scope.getLocalBounds(), true, scale);
+        for (int i = 0; i < ui::ScopeFrame::length; ++i)
+        {
+            const float x = (float) i * (w - 16.0f) / 599.0f + 8.0f;
+            const float y =
+                h / 2.0f - juce::jlimit (-1.0f, 1.0f, frame.samples[(size_t) i] * frame.gain) * 0.42f * h;
+            // The line is 2 px wide, so at least one pixel within one pixel of the point is lit.
+            int brightest = 0;
+            for (int dx = -1; dx <= 1; ++dx)
+                for (int dy = -1; dy <= 1; ++dy)
+                    brightest = juce::jmax (brightest, (int) image
+                                                           .getPixelAt ((int) std::floor (x * scale) + dx,
+                                                                        (int) std::floor (y * scale) + dy)
+                                                           .getBlue());
+            ASSERT_GT (brightest, 150) << "sample " << i << " at (" << x << ", " << y << ")";
+
+            // Beyond the glow above and below a flat stretch (no jump within 6 px): only the card.
+            bool flat = i >= 5 && i + 5 < ui::ScopeFrame::length;
+            for (int k = i - 5; flat && k <= i + 5; ++k)
+                flat = frame.samples[(size_t) k] == frame.samples[(size_t) i];
+            if (! flat)
+                continue;
+            for (const float offset : { -9.0f, 9.0f })
+            {
+                const auto off =
+                    image.getPixelAt (juce::roundToInt (x * scale), juce::roundToInt ((y + offset) * scale));
+                ASSERT_TRUE (near (off, card, 12)) << "sample " << i << ", " << offset << " px off the line";
+            }
+        }
+    }
+}
