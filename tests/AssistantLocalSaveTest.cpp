@@ -1,7 +1,7 @@
 // The local "save ..." command: parsed on the spot, no request, no key needed.
 #include "support/AssistantFixture.h"
 
-#include "plugin/UserFolder.h"
+#include "core/UserFolder.h"
 
 TEST_F (AssistantFixture, LocalSaveCommandParsesNameAndCategory)
 {

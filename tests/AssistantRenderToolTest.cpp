@@ -4,7 +4,7 @@
 #include "support/RenderTool.h"
 #include "support/TestFiles.h"
 
-#include "plugin/UserFolder.h"
+#include "core/UserFolder.h"
 
 #include <sys/stat.h>
 

@@ -1,8 +1,8 @@
 // What comes back from the server: one chat line per outcome, parameters, grooves and saves.
 #include "support/AssistantFixture.h"
 
+#include "core/UserFolder.h"
 #include "drums/DrumKits.h"
-#include "plugin/UserFolder.h"
 
 namespace
 {

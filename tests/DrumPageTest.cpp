@@ -3,8 +3,8 @@
 #include "support/TestFiles.h"
 #include "support/UiEvents.h"
 
+#include "core/UserFolder.h"
 #include "plugin/PluginProcessor.h"
-#include "plugin/UserFolder.h"
 #include "ui/DrumPage.h"
 #include "ui/Theme.h"
 

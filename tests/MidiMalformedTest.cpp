@@ -3,11 +3,11 @@
 // ones around them in order; the ordered writer the stages share matches the framework's buffer.
 
 #include "DrumTestFixture.h"
-#include "plugin/MonoLegato.h"
-#include "synth/Arpeggiator.h"
-#include "synth/MidiEvents.h"
 #include "support/AudioAnalysis.h"
 #include "support/ProcessorHarness.h"
+#include "synth/Arpeggiator.h"
+#include "synth/MidiEvents.h"
+#include "synth/MonoLegato.h"
 
 #include <gtest/gtest.h>
 
@@ -18,15 +18,14 @@ namespace
 using Bytes = std::vector<juce::uint8>;
 
 const std::vector<Bytes> malformed{
-    { 0x9f, 131, 100 }, // note-on of note 131, channel 16
-    { 0x90, 60, 200 },  // velocity 200
-    { 0x8f, 131, 0 },   // note-off of note 131
-    { 0xa0, 131, 10 },  // aftertouch of note 131
-    { 0xb0, 0xfb, 0 },  // controller 251
-    { 0xb0, 123, 0x80 },
-    { 0xc0, 0x90 },       // program 144
-    { 0xe0, 0x80, 0xff }, // pitch wheel
-    { 0x90, 60 },         // note-on cut short
+    { 0x9f, 131, 100 },                   // note-on of note 131, channel 16
+    { 0x90, 60, 200 },                    // velocity 200
+    { 0x8f, 131, 0 },                     // note-off of note 131
+    { 0xa0, 131, 10 },                    // aftertouch of note 131
+    { 0xb0, 0xfb, 0 },                    // controller 251
+    { 0xb0, 123, 0x80 },  { 0xc0, 0x90 }, // program 144
+    { 0xe0, 0x80, 0xff },                 // pitch wheel
+    { 0x90, 60 },                         // note-on cut short
 };
 
 /** Every malformed event at `sample`, then a good note-on of 60 one sample later. */
@@ -68,8 +67,8 @@ TEST (MidiMalformed, WellFormedMeansWholeWithSevenBitData)
         EXPECT_FALSE (midievents::isWellFormed (m.data(), (int) m.size()))
             << juce::String::toHexString (m.data(), (int) m.size());
 
-    const std::vector<Bytes> good{ { 0x9f, 127, 127 }, { 0x80, 0, 0 },   { 0xc5, 3 },
-                                   { 0xf8 },           { 0xf2, 1, 2 },   { 0xf0, 0x7e, 0x01, 0xf7 },
+    const std::vector<Bytes> good{ { 0x9f, 127, 127 }, { 0x80, 0, 0 },  { 0xc5, 3 },
+                                   { 0xf8 },           { 0xf2, 1, 2 },  { 0xf0, 0x7e, 0x01, 0xf7 },
                                    { 0xe0, 0, 0x40 },  { 0xb0, 120, 0 } };
     for (const auto& m : good)
         EXPECT_TRUE (midievents::isWellFormed (m.data(), (int) m.size()))
@@ -142,8 +141,8 @@ TEST (MidiMalformed, MalformedEventsMakeNoSoundInAnySetup)
         int arpMode;
         bool mono;
     };
-    for (const auto& c : { Case{ "plain", 0, false }, Case{ "arpeggiator", 1, false }, Case{ "mono", 0, true },
-                           Case{ "both", 1, true } })
+    for (const auto& c : { Case{ "plain", 0, false }, Case{ "arpeggiator", 1, false },
+                           Case{ "mono", 0, true }, Case{ "both", 1, true } })
     {
         SCOPED_TRACE (c.name);
         ProcessorHarness h;

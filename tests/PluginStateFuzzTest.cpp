@@ -2,7 +2,7 @@
 // either refused without changing anything, or restored into a sane instance that keeps playing.
 #include "PluginStateTestSupport.h"
 
-#include "presets/PluginState.h"
+#include "plugin/PluginState.h"
 #include "presets/Preset.h"
 
 #include <gtest/gtest.h>

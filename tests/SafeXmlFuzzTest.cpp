@@ -5,9 +5,9 @@
 #include "PluginStateTestSupport.h"
 #include "support/CleanUserFolder.h"
 
-#include "plugin/SafeXml.h"
-#include "plugin/UserFolder.h"
-#include "plugin/UserNames.h"
+#include "core/SafeXml.h"
+#include "core/UserFolder.h"
+#include "core/UserNames.h"
 #include "presets/UserPresets.h"
 
 #include <gtest/gtest.h>

@@ -4,9 +4,9 @@
 #include "PluginStateTestSupport.h"
 #include "support/CleanUserFolder.h"
 
-#include "plugin/SafeXml.h"
-#include "plugin/UserFolder.h"
-#include "presets/PluginState.h"
+#include "core/SafeXml.h"
+#include "core/UserFolder.h"
+#include "plugin/PluginState.h"
 #include "presets/UserPresets.h"
 
 #include <gtest/gtest.h>

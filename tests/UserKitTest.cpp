@@ -2,8 +2,8 @@
 #include "support/RenderTool.h"
 #include "support/TestFiles.h"
 
+#include "core/UserFolder.h"
 #include "drums/DrumKits.h"
-#include "plugin/UserFolder.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,8 +1,8 @@
 // User preset files: saving the current sound, reading the folder back, and the renderer's preset
 // options.
 #include "presets/UserPresets.h"
+#include "core/UserFolder.h"
 #include "plugin/PluginProcessor.h"
-#include "plugin/UserFolder.h"
 #include "support/RenderTool.h"
 #include "support/TestFiles.h"
 

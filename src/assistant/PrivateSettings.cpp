@@ -1,6 +1,6 @@
 #include "assistant/PrivateSettings.h"
 
-#include "plugin/UserFolder.h"
+#include "core/UserFolder.h"
 
 #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
 #include <cerrno>

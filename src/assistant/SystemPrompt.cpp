@@ -1,7 +1,7 @@
 // The model-facing texts of the assistant: the system prompt around the parameter descriptions.
 #include "assistant/ClaudeAssistant.h"
 
-#include "plugin/PluginProcessor.h"
+#include "core/ParameterDescriptions.h"
 
 namespace
 {
@@ -45,7 +45,7 @@ juce::String ClaudeAssistant::buildSystemPrompt()
     juce::String prompt;
     for (const auto* line : promptHead)
         prompt << line << "\n";
-    for (const auto& [key, description] : VelmoraProcessor::parameterDescriptions())
+    for (const auto& [key, description] : params::descriptions())
         prompt << "- " << key << ": " << description << "\n";
     for (const auto* line : promptTail)
         prompt << "\n" << line;

@@ -2,7 +2,7 @@
 
 #include "drums/SampleFile.h"
 
-#include "plugin/UserFolder.h"
+#include "core/UserFolder.h"
 #include "synth/MidiEvents.h"
 
 #include <algorithm>
@@ -27,7 +27,6 @@ constexpr int firstPadNote = 36;
 
 // In samples: far above the rounding of a beat position, far below one sample.
 constexpr double offsetTolerance = 1.0e-6;
-
 
 juce::ParameterID pid (const juce::String& id)
 {

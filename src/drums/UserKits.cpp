@@ -8,9 +8,9 @@
 #include "drums/DrumMachine.h"
 #include "drums/SampleFile.h"
 
-#include "plugin/SafeXml.h"
-#include "plugin/UserFolder.h"
-#include "plugin/UserNames.h"
+#include "core/SafeXml.h"
+#include "core/UserFolder.h"
+#include "core/UserNames.h"
 
 #include <climits>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "plugin/PluginProcessor.h"
 
-#include "presets/PluginState.h"
+#include "plugin/PluginState.h"
 #include "presets/UserPresets.h"
 #include "synth/MidiEvents.h"
 #include "synth/SynthSound.h"
@@ -218,7 +218,8 @@ void VelmoraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     {
         midievents::Writer writer (midiIn);
         for (const auto metadata : midi)
-            if (metadata.samplePosition >= 0 && metadata.samplePosition < n && midievents::isWellFormed (metadata))
+            if (metadata.samplePosition >= 0 && metadata.samplePosition < n &&
+                midievents::isWellFormed (metadata))
                 writer.add (metadata, metadata.samplePosition);
     }
     keyboardState.processNextMidiBuffer (midiIn, 0, n, true);

@@ -1,15 +1,16 @@
 #pragma once
 
 #include "assistant/ClaudeAssistant.h"
+#include "core/ParameterDescriptions.h"
+#include "core/Parameters.h"
+#include "core/ScopeRing.h"
+#include "core/SequencerClock.h"
 #include "drums/DrumMachine.h"
-#include "plugin/Effects.h"
-#include "plugin/MonoLegato.h"
-#include "plugin/Parameters.h"
-#include "plugin/ScopeRing.h"
-#include "plugin/SequencerClock.h"
 #include "presets/ParamAnimator.h"
 #include "presets/Preset.h"
 #include "synth/Arpeggiator.h"
+#include "synth/Effects.h"
+#include "synth/MonoLegato.h"
 #include "synth/PolySynth.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -71,7 +72,10 @@ public:
     bool saveCurrentAsPreset (const juce::String& name, const juce::String& category);
 
     /** What the assistant's model is told about each synth parameter: (key, description) rows. */
-    static const std::vector<std::pair<juce::String, juce::String>>& parameterDescriptions();
+    static const std::vector<std::pair<juce::String, juce::String>>& parameterDescriptions()
+    {
+        return params::descriptions();
+    }
 
     //==============================================================================
     /** Seeds every random generator of the engines, for repeatable renders and tests. */

@@ -1,6 +1,6 @@
 #include "presets/PresetTable.h"
 
-#include "plugin/Parameters.h"
+#include "core/Parameters.h"
 #include "presets/factory/FactoryTables.h"
 
 #include <optional>

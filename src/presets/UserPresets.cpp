@@ -1,8 +1,8 @@
 #include "presets/UserPresets.h"
 
-#include "plugin/SafeXml.h"
-#include "plugin/UserFolder.h"
-#include "plugin/UserNames.h"
+#include "core/SafeXml.h"
+#include "core/UserFolder.h"
+#include "core/UserNames.h"
 
 #include <algorithm>
 #include <cstdlib>

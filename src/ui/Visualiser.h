@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugin/ScopeRing.h"
+#include "core/ScopeRing.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

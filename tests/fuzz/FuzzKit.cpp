@@ -1,7 +1,7 @@
 // A user kit's kit.xml, loaded by name as the kit menu and saved states load it.
 #include "FuzzSupport.h"
 
-#include "plugin/UserFolder.h"
+#include "core/UserFolder.h"
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
 {

@@ -1,7 +1,7 @@
 // Restoring a saved state from a host project, then playing a block with it.
 #include "FuzzSupport.h"
 
-#include "presets/PluginState.h"
+#include "plugin/PluginState.h"
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
 {

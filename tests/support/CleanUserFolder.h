@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugin/UserFolder.h"
+#include "core/UserFolder.h"
 #include "support/TestFiles.h"
 
 #include <string>

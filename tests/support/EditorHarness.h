@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/UserFolder.h"
 #include "plugin/PluginProcessor.h"
-#include "plugin/UserFolder.h"
 #include "ui/VelmoraEditor.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // --preset, --list-presets and --save-preset.
 #include "Setup.h"
 
+#include "core/UserFolder.h"
+#include "core/UserNames.h"
 #include "plugin/PluginProcessor.h"
-#include "plugin/UserFolder.h"
-#include "plugin/UserNames.h"
 #include "presets/UserPresets.h"
 
 #include <cstdio>
@@ -108,7 +108,8 @@ PresetSave presetSaveFor (const RenderOptions& options)
     if (name.isEmpty())
         throw RenderError ("--save-preset needs a name that is not blank");
     if (! usernames::isAcceptable (name))
-        throw RenderError ("--save-preset: '" + name.toStdString() + "' cannot name a preset (only dots, too long, "
+        throw RenderError ("--save-preset: '" + name.toStdString() +
+                           "' cannot name a preset (only dots, too long, "
                            "or holding control characters or direction marks)");
 
     // The processor would file an unknown category elsewhere; on the command line that is a typo.

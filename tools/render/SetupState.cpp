@@ -4,8 +4,7 @@
 #include "Setup.h"
 
 #include "plugin/PluginProcessor.h"
-#include "presets/PluginState.h"
-
+#include "plugin/PluginState.h"
 
 namespace
 {

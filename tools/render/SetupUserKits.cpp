@@ -2,10 +2,10 @@
 #include "FileAccess.h"
 #include "Setup.h"
 
+#include "core/UserFolder.h"
+#include "core/UserNames.h"
 #include "drums/SampleFile.h"
 #include "plugin/PluginProcessor.h"
-#include "plugin/UserFolder.h"
-#include "plugin/UserNames.h"
 
 namespace
 {
@@ -28,7 +28,8 @@ void checkKitSave (VelmoraProcessor& processor, const RenderOptions& o)
 
     // The same rule the kit save applies, checked before anything is rendered.
     if (! usernames::isAcceptable (o.saveKitName))
-        throw RenderError ("--save-kit: '" + o.saveKitName.toStdString() + "' cannot name a kit (empty, only dots, "
+        throw RenderError ("--save-kit: '" + o.saveKitName.toStdString() +
+                           "' cannot name a kit (empty, only dots, "
                            "too long, or holding control characters or direction marks)");
 
     checkPadSources (processor.drums);

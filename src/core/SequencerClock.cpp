@@ -1,4 +1,4 @@
-#include "plugin/SequencerClock.h"
+#include "core/SequencerClock.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,7 @@
-#include "plugin/PluginProcessor.h"
+#include "core/ParameterDescriptions.h"
 
-const std::vector<std::pair<juce::String, juce::String>>& VelmoraProcessor::parameterDescriptions()
+const std::vector<std::pair<juce::String, juce::String>>& params::descriptions()
 {
-    // What the assistant's model is told about each synth parameter; text only, never consulted
-    // when values are applied.
     static const std::vector<std::pair<juce::String, juce::String>> table{
         { R"txt(osc1Wave .. osc4Wave)txt",
           R"txt(Waveform of each of the 4 oscillators. Sine = pure/soft/sub, Saw = bright/buzzy, Square = hollow/retro, Triangle = mellow/flute-like.)txt" },

@@ -1,4 +1,4 @@
-#include "plugin/Effects.h"
+#include "synth/Effects.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
-#include "plugin/Parameters.h"
+#include "core/Parameters.h"
 
-#include "plugin/ParameterText.h"
+#include "core/ParameterText.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 // The processor's preset operations: applying factory and user presets, and saving user presets.
 
+#include "core/UserFolder.h"
+#include "core/UserNames.h"
 #include "plugin/PluginProcessor.h"
-#include "plugin/UserFolder.h"
-#include "plugin/UserNames.h"
 #include "presets/UserPresets.h"
 
 void VelmoraProcessor::loadPreset (int index, bool animate)

@@ -1,4 +1,4 @@
-#include "plugin/UserFolder.h"
+#include "core/UserFolder.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "plugin/MonoLegato.h"
+#include "synth/MonoLegato.h"
 
 #include <algorithm>
 
@@ -29,8 +29,7 @@ void MonoLegato::handle (const juce::MidiMessage& msg, int position, midievents:
         }
         else
         {
-            out.add (juce::MidiMessage::controllerEvent (soundingChannel, glideController, note),
-                          position);
+            out.add (juce::MidiMessage::controllerEvent (soundingChannel, glideController, note), position);
         }
         return;
     }
@@ -45,13 +44,13 @@ void MonoLegato::handle (const juce::MidiMessage& msg, int position, midievents:
         {
             if (soundingNote >= 0)
                 out.add (juce::MidiMessage::noteOff (soundingChannel, soundingNote, (juce::uint8) 0),
-                              position);
+                         position);
             soundingNote = -1;
         }
         else if (wasLast)
         {
             out.add (juce::MidiMessage::controllerEvent (soundingChannel, glideController, held.back()),
-                          position);
+                     position);
         }
         return;
     }

@@ -1,4 +1,4 @@
-#include "plugin/UserNames.h"
+#include "core/UserNames.h"
 
 namespace usernames
 {

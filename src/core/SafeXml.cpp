@@ -1,4 +1,4 @@
-#include "plugin/SafeXml.h"
+#include "core/SafeXml.h"
 
 #include <cstring>
 #include <string>

@@ -1,8 +1,8 @@
-#include "presets/PluginState.h"
+#include "plugin/PluginState.h"
 
+#include "core/SafeXml.h"
 #include "drums/DrumKits.h"
 #include "plugin/PluginProcessor.h"
-#include "plugin/SafeXml.h"
 #include "presets/Preset.h"
 
 #include <algorithm>
