@@ -32,7 +32,7 @@ TEST_F (AssistantFixture, LocalSaveCommandParsesNameAndCategory)
     assistant.onSavePreset = [&] (const juce::String& name, const juce::String& category)
     {
         saved.emplace_back (name, category);
-        return true;
+        return std::optional<userpresets::Saved> (userpresets::Saved{ name, category });
     };
 
     for (const auto& c : cases)
@@ -78,7 +78,8 @@ TEST_F (AssistantFixture, LocalSaveWritesThePresetOrSaysItCouldNot)
                1);
     EXPECT_EQ (processor.getPresetNameAndCategory().first, "Night Drive");
 
-    assistant.onSavePreset = [] (const juce::String&, const juce::String&) { return false; };
+    assistant.onSavePreset = [] (const juce::String&, const juce::String&)
+    { return std::optional<userpresets::Saved>(); };
     assistant.send ("save whatever");
     EXPECT_EQ (lastMessage().role, ClaudeAssistant::Role::error);
     EXPECT_EQ (lastMessage().text, "Couldn't save the preset. Check the name and try again.");

@@ -149,3 +149,21 @@ TEST_F (AskFixture, StoreApiKeyWritesAnOwnerOnlySettingsFile)
     VelmoraProcessor reader;
     reader.assistant.setApiKey ("");
 }
+
+TEST_F (AskFixture, PrintedLinesCannotSteerTheTerminalOrPassForOtherLines)
+{
+    serve ({ FakeMessagesApi::okReply (
+        object ({ { "reply", "line one\nerror: forged\x1b]0;title\x07\rX\x1b[2J" },
+                  { "apply", false },
+                  { "params", object ({}) },
+                  { "save_as", object ({ { "name", "" }, { "category", "none" } }) } })) });
+    const auto run =
+        runRenderTool ({ "--demo", "--ask", "hello", "--out", path ("x.wav").getFullPathName(), "--quiet" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (run.output.contains ("assistant: line one\n  error: forged")) << run.output;
+    for (auto p = run.output.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        EXPECT_TRUE (c >= 0x20 || c == '\n') << "control character " << (int) c << " printed";
+    }
+}

@@ -249,6 +249,30 @@ TEST_F (AssistantFixture, ModelRequestedSavesWaitForTheGlides)
     EXPECT_EQ (assistant.messages.size(), count + 2);
 }
 
+TEST_F (AssistantFixture, SavesFromRepliesAndChatNeverReplaceAPreset)
+{
+    const auto bassFolder = userfolder::presets().getChildFile ("Bass");
+    bassFolder.deleteRecursively();
+    ASSERT_TRUE (processor.saveCurrentAsPreset ("Night Drive", "Bass"));
+    const auto original = bassFolder.getChildFile ("Night Drive.vmpreset").loadFileAsString();
+
+    serve ({ FakeMessagesApi::okReply (
+        synthReply (object ({ { "cutoff", 900 } }), true, "Night Drive", "Bass")) });
+    sendAndWait ("make a bass and save it");
+    settle();
+    EXPECT_EQ (lastMessage().text, "Saved \"Night Drive 2\" in Bass. A preset named \"Night Drive\" already "
+                                   "exists, so it was kept and this one is \"Night Drive 2\".");
+
+    assistant.send ("save as Night Drive in bass");
+    EXPECT_EQ (lastMessage().text,
+               "Saved \"Night Drive 3\" in Bass. Find it under that tab, marked with a star. A preset named "
+               "\"Night Drive\" already exists, so it was kept and this one is \"Night Drive 3\".");
+
+    EXPECT_EQ (bassFolder.getChildFile ("Night Drive.vmpreset").loadFileAsString(), original);
+    EXPECT_EQ (bassFolder.findChildFiles (juce::File::findFiles, false, "*.vmpreset").size(), 3);
+    bassFolder.deleteRecursively();
+}
+
 TEST_F (AssistantFixture, MalformedRepliesAreOneLineAndChangeNothing)
 {
     const auto nested =

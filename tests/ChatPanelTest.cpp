@@ -66,7 +66,10 @@ struct ChatPanelTest : AssistantFixture
 
 TEST_F (ChatPanelTest, SubmitRules)
 {
-    serve ({ textReply ("Sure.") });
+    // Slow enough that the request is still running when the line has been sent.
+    auto reply = textReply ("Sure.");
+    reply.getDynamicObject()->setProperty ("delay", 0.3);
+    serve ({ reply });
 
     // Empty and blank lines send nothing.
     typeAndReturn ("   ");

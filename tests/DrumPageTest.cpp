@@ -274,6 +274,16 @@ TEST_F (DrumPageTest, SaveKitOverlayRefusesBadNamesAndSavesGoodOnes)
     page->openSaveKit();
     EXPECT_EQ (overlay.nameEditor.getText(), "Beats");
     EXPECT_EQ (overlay.warning, "A kit with this name already exists - saving will replace it.");
+
+    // Names whose folder names hold escapes are warned about by the same rule the save uses.
+    overlay.nameEditor.setText ("~Groove 50%", true);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_EQ (overlay.warning, "");
+    overlay.save();
+    page->openSaveKit();
+    overlay.nameEditor.setText ("~Groove 50%", true);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_EQ (overlay.warning, "A kit with this name already exists - saving will replace it.");
 }
 
 TEST_F (DrumPageTest, DroppedAudioFilesFillConsecutivePads)

@@ -168,6 +168,39 @@ TEST_F (PresetBrowserTest, BrowserFollowsHostProgramChangesStateRestoresAndTheAs
     EXPECT_EQ (overlay.categoryBox.getText(), "Pad");
 }
 
+TEST_F (PresetBrowserTest, SaveDialogAsksBeforeReplacingASound)
+{
+    open();
+    auto& overlay = view().savePresetOverlay;
+    ASSERT_TRUE (processor->saveCurrentAsPreset ("Keeper", "Bass"));
+    const auto file = userfolder::presets().getChildFile ("Bass").getChildFile ("Keeper.vmpreset");
+    const auto original = file.loadFileAsString();
+    processor->parameters.getParameter ("cutoff")->setValueNotifyingHost (0.1f);
+
+    browser().savePresetButton.onClick();
+    overlay.nameEditor.setText ("Keeper", false);
+    overlay.categoryBox.setText ("Bass", juce::dontSendNotification);
+    overlay.saveButton.onClick();
+    EXPECT_TRUE (overlay.isVisible()) << "the first Save asks";
+    EXPECT_EQ (overlay.getWarning(), "\"Keeper\" already exists in Bass. Replace it?");
+    EXPECT_EQ (overlay.saveButton.getButtonText(), "Replace");
+    EXPECT_EQ (file.loadFileAsString(), original);
+
+    // Changing the name takes the question back; asking again and confirming replaces.
+    overlay.nameEditor.setText ("Keeper!", true);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20); // text changes are posted
+    EXPECT_EQ (overlay.getWarning(), "");
+    EXPECT_EQ (overlay.saveButton.getButtonText(), "Save");
+    overlay.nameEditor.setText ("Keeper", true);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    overlay.saveButton.onClick();
+    EXPECT_TRUE (overlay.isVisible());
+    overlay.saveButton.onClick();
+    EXPECT_FALSE (overlay.isVisible());
+    EXPECT_NE (file.loadFileAsString(), original);
+    EXPECT_EQ (processor->userPresets.size(), 1u);
+}
+
 TEST_F (PresetBrowserTest, SaveDialogRefusesBlankNamesAndSavedSoundsAppearUnderTheirTab)
 {
     open();

@@ -7,9 +7,13 @@
 #include "support/TestFiles.h"
 
 #include <cmath>
+#include <fcntl.h>
 #include <limits>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -174,8 +178,8 @@ struct SampleFiles : drumtest::DrumFixture
 
 TEST_F (SampleFiles, HostileHeadersAreRefusedAndThePadKept)
 {
-    const Bytes bigChunk = wav ({ fmtChunk (1, 44100, 16), { "bext", Bytes (64, 0), 0x7fffffffu },
-                                  pcmData (10, 1) });
+    const Bytes bigChunk =
+        wav ({ fmtChunk (1, 44100, 16), { "bext", Bytes (64, 0), 0x7fffffffu }, pcmData (10, 1) });
 
     struct Case
     {
@@ -193,12 +197,15 @@ TEST_F (SampleFiles, HostileHeadersAreRefusedAndThePadKept)
         { "ADPCM.wav", wav ({ fmtChunk (1, 44100, 16, 2), pcmData (10, 1) }) },
         { "text.wav", Bytes (100, 'a') },
         { "short.wav", Bytes{ 'R', 'I', 'F', 'F' } },
-        { "2000 channels.aiff", container ("FORM", "AIFF", { commChunk (2000, 4, 16, 44100.0), ssndChunk (4, 2000) }, true) },
+        { "2000 channels.aiff",
+          container ("FORM", "AIFF", { commChunk (2000, 4, 16, 44100.0), ssndChunk (4, 2000) }, true) },
         { "1 MHz.aiff", container ("FORM", "AIFF", { commChunk (1, 4, 16, 1.0e6), ssndChunk (4, 1) }, true) },
-        { "rate of 1e30.aiff", container ("FORM", "AIFF", { commChunk (1, 4, 16, 1.0e30), ssndChunk (4, 1) }, true) },
+        { "rate of 1e30.aiff",
+          container ("FORM", "AIFF", { commChunk (1, 4, 16, 1.0e30), ssndChunk (4, 1) }, true) },
         { "intensity stereo.mp3", mp3Frames (40, 0x50) },
         { "intensity after junk.mp3",
-          [] {
+          []
+          {
               auto b = mp3Frames (40, 0x00);
               b.resize (b.size() + 100, 0x55); // the decoder searches on through this
               const auto more = mp3Frames (3, 0x50);
@@ -230,27 +237,34 @@ TEST_F (SampleFiles, MetadataChunksAreNeverParsedSoAbsurdOnesCostNothing)
     };
     const std::vector<Case> cases{
         { "cue", { "cue ", countedChunkBody (0x0fffffffu, 24), {} } },
-        { "smpl", { "smpl", [] {
-                       Bytes b (28, 0);
-                       put32le (b, 0x0fffffffu); // loop count
-                       put32le (b, 0);
-                       return b;
-                   }(),
-                    {} } },
+        { "smpl",
+          { "smpl",
+            []
+            {
+                Bytes b (28, 0);
+                put32le (b, 0x0fffffffu); // loop count
+                put32le (b, 0);
+                return b;
+            }(),
+            {} } },
         { "iXML", { "iXML", repeated ("<a>", 200000), {} } },
-        { "LIST", { "LIST", [] {
-                       Bytes b{ 'a', 'd', 't', 'l' };
-                       b.insert (b.end(), { 'l', 'a', 'b', 'l' });
-                       put32le (b, 0x7ffffff0u);
-                       return b;
-                   }(),
-                    {} } },
+        { "LIST",
+          { "LIST",
+            []
+            {
+                Bytes b{ 'a', 'd', 't', 'l' };
+                b.insert (b.end(), { 'l', 'a', 'b', 'l' });
+                put32le (b, 0x7ffffff0u);
+                return b;
+            }(),
+            {} } },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        const auto file = write (juce::String (c.name) + ".wav", wav ({ fmtChunk (1, 44100, 16), c.chunk, pcmData (300, 1) }));
+        const auto file = write (juce::String (c.name) + ".wav",
+                                 wav ({ fmtChunk (1, 44100, 16), c.chunk, pcmData (300, 1) }));
         ASSERT_TRUE (drums->loadSample (0, file));
         const auto s = drums->getPadSample (0);
         EXPECT_EQ (s->buffer.getNumSamples(), 300);
@@ -261,10 +275,10 @@ TEST_F (SampleFiles, MetadataChunksAreNeverParsedSoAbsurdOnesCostNothing)
     Bytes marks;
     put16be (marks, 0xffff);
     marks.resize (64, 0x7f);
-    const auto aiff = write ("marks.aiff", container ("FORM", "AIFF",
-                                                      { commChunk (1, 300, 16, 44100.0), { "MARK", marks, {} },
-                                                        ssndChunk (300, 1) },
-                                                      true));
+    const auto aiff = write (
+        "marks.aiff",
+        container ("FORM", "AIFF",
+                   { commChunk (1, 300, 16, 44100.0), { "MARK", marks, {} }, ssndChunk (300, 1) }, true));
     ASSERT_TRUE (drums->loadSample (1, aiff));
     EXPECT_EQ (drums->getPadSample (1)->buffer.getNumSamples(), 300);
     EXPECT_EQ (drums->getPadSample (1)->sampleRate, 44100.0);
@@ -285,7 +299,8 @@ TEST_F (SampleFiles, LengthIsWhatTheFileHoldsNotWhatItsHeaderClaims)
     EXPECT_EQ (drums->getPadSample (1)->buffer.getNumSamples(), 99);
 
     // The same for AIFF.
-    auto aiff = container ("FORM", "AIFF", { commChunk (1, 0x7fffffff, 16, 44100.0), ssndChunk (50, 1) }, true);
+    auto aiff =
+        container ("FORM", "AIFF", { commChunk (1, 0x7fffffff, 16, 44100.0), ssndChunk (50, 1) }, true);
     ASSERT_TRUE (drums->loadSample (2, write ("claims.aiff", aiff)));
     EXPECT_EQ (drums->getPadSample (2)->buffer.getNumSamples(), 50);
 }
@@ -322,4 +337,34 @@ TEST_F (SampleFiles, NotANumberAndInfinityLoadAsSilence)
     const float expected[] = { 0.5f, 0.0f, -0.25f, 0.0f, 0.0f, 0.125f };
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ (b.getSample (0, i), expected[i]) << i;
+}
+
+TEST_F (SampleFiles, AFifoSwappedInAfterThePathCheckIsRefusedWithoutWaiting)
+{
+    // The reader is handed the path after the loader's own check; here a FIFO already lies there,
+    // as if swapped in between. Should opening wait for a writer, one comes after 5 s.
+    const auto fifo = folder.getChildFile ("Swapped.wav");
+    ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    std::thread unblock (
+        [fifo]
+        {
+            juce::Thread::sleep (5000);
+            const int fd = open (fifo.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                close (fd);
+        });
+
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    juce::String error;
+    const double start = juce::Time::getMillisecondCounterHiRes();
+    const auto reader = samplefile::openReader (formats, fifo, error);
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 1000.0);
+    EXPECT_EQ (reader, nullptr);
+    EXPECT_EQ (error, "is not a plain file (a pipe, a device or a folder)");
+    unblock.join();
+
+    // A regular file is still read through the descriptor that was checked.
+    const auto good = write ("Good.wav", wav ({ fmtChunk (1, 44100, 16), pcmData (10, 1) }));
+    EXPECT_NE (samplefile::openReader (formats, good, error), nullptr) << error;
 }

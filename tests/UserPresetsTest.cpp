@@ -159,6 +159,31 @@ TEST_F (UserPresets, SameNameReplacesWithinACategoryOnly)
     EXPECT_EQ (processor.userPresets.size(), 2u);
 }
 
+TEST_F (UserPresets, SavesNobodyConfirmedKeepTheExistingPreset)
+{
+    ASSERT_TRUE (processor.saveCurrentAsPreset ("Twin", "Bass"));
+    const auto original = presetFile ("Bass", "Twin.vmpreset").loadFileAsString();
+    setPlain ("cutoff", 300.0f);
+
+    for (const auto* expected : { "Twin 2", "Twin 3" })
+    {
+        const auto saved =
+            processor.saveCurrentAsPreset ("  Twin ", "Bass", userpresets::OnExisting::keepBoth);
+        ASSERT_TRUE (saved);
+        EXPECT_EQ (saved->name, expected);
+        EXPECT_EQ (saved->category, "Bass");
+        EXPECT_EQ (processor.getPresetNameAndCategory().first, expected);
+    }
+    EXPECT_EQ (presetFile ("Bass", "Twin.vmpreset").loadFileAsString(), original) << "never replaced";
+    ASSERT_EQ (processor.userPresets.size(), 3u);
+    EXPECT_NEAR ((double) *processor.userPresets[2].find ("cutoff"), 300.0, 0.01);
+
+    // A free name in another category is used as asked.
+    const auto other = processor.saveCurrentAsPreset ("Twin", "Pad", userpresets::OnExisting::keepBoth);
+    ASSERT_TRUE (other);
+    EXPECT_EQ (other->name, "Twin");
+}
+
 TEST_F (UserPresets, FailedSavesChangeNothing)
 {
     processor.loadPreset (3, false);
@@ -274,6 +299,9 @@ TEST_F (UserPresets, NamesThatCannotBeShownAsTypedAreRefusedOnSaveAndLoad)
         "..",
         "/",
         juce::String::repeatedString ("y", 129),
+        juce::String::fromUTF8 ("\xc2\xa0\xc2\xa0"),          // only no-break spaces
+        juce::String::fromUTF8 ("\xe2\x80\x8b.\xe2\x80\x8b"), // zero-width spaces and a dot
+        juce::String::charToString (0xd800) + "x",            // a lone surrogate
     };
     for (const auto& name : refused)
         EXPECT_FALSE (processor.saveCurrentAsPreset (name, "Pad")) << name;
@@ -317,7 +345,7 @@ TEST_F (UserPresets, AConfigFolderWithNonAsciiNameIsReadAsUtf8)
     const std::string previous = std::getenv ("XDG_CONFIG_HOME");
     setenv ("XDG_CONFIG_HOME", (base.getFullPathName().toStdString() + "/" + utf8Name).c_str(), 1);
     const auto root = userfolder::root();
-    const bool saved = processor.saveCurrentAsPreset ("Accent", "Pad");
+    const bool saved = processor.saveCurrentAsPreset ("Accent", "Pad").has_value();
     setenv ("XDG_CONFIG_HOME", previous.c_str(), 1);
 
     EXPECT_EQ (root, juce::File (config).getChildFile ("Velmora"));

@@ -2,7 +2,9 @@
 // a new groove or a saved preset. Also the local "save ..." command. All on the message thread.
 #include "assistant/ClaudeAssistant.h"
 
+#include "assistant/HttpPost.h"
 #include "assistant/WireJson.h"
+#include "core/PrintableText.h"
 #include "drums/DrumKits.h"
 #include "drums/DrumMachine.h"
 #include "presets/ParamAnimator.h"
@@ -13,6 +15,15 @@
 namespace
 {
 const char* const unexpectedReply = "Claude sent an unexpected reply. Please try again.";
+
+/** Said after a save that kept an existing preset of the requested name. */
+juce::String keptNote (const juce::String& requested, const userpresets::Saved& saved)
+{
+    if (saved.name == requested.trim())
+        return {};
+    return " A preset named \"" + requested.trim() + "\" already exists, so it was kept and this one is \"" +
+           saved.name + "\".";
+}
 
 bool isSynthParameterId (const juce::String& id)
 {
@@ -33,18 +44,31 @@ bool isUsableReply (const juce::var& reply, ClaudeAssistant::Mode mode)
 }
 } // namespace
 
-void ClaudeAssistant::handleResponse (int status, const juce::String& body, const juce::var& userMessage,
+void ClaudeAssistant::handleResponse (const httppost::Response& response, const juce::var& userMessage,
                                       Mode replyMode)
 {
     busy = false;
 
-    const auto parsed = wirejson::parseUntrusted (body);
-
-    if (status == 0)
+    // Stop pressed after the exchange ended but before its reply got here still means nothing changes.
+    switch (control->isStopped() ? httppost::Outcome::cancelled : response.outcome)
     {
+    case httppost::Outcome::cancelled:
+        addMessage (Role::error, "Stopped. Nothing was changed.");
+        return;
+    case httppost::Outcome::timedOut:
+        addMessage (Role::error, "Claude took too long to answer. Please try again.");
+        return;
+    case httppost::Outcome::noConnection:
         addMessage (Role::error, "Couldn't reach Claude. Check your internet connection.");
         return;
+    case httppost::Outcome::complete:
+    case httppost::Outcome::tooLarge: // an empty body: refused below as any unusable reply
+        break;
     }
+
+    const int status = response.status;
+    const auto parsed =
+        wirejson::parseUntrusted (printabletext::fromUtf8 (response.body.data(), response.body.size()));
 
     if (status != 200)
     {
@@ -73,15 +97,17 @@ void ClaudeAssistant::handleResponse (int status, const juce::String& body, cons
         return;
     }
 
+    // Many small blocks are joined in one buffer: appending to a string one block at a time
+    // copies the whole text each time.
     const auto content = wirejson::isPlainObject (parsed) ? parsed["content"] : juce::var();
-    juce::String text;
+    juce::MemoryOutputStream text;
     if (const auto* blocks = content.getArray())
         for (const auto& block : *blocks)
             if (wirejson::isPlainObject (block) && block["type"].toString() == "text" &&
                 block["text"].isString())
                 text << block["text"].toString();
 
-    const auto reply = wirejson::parseUntrusted (text);
+    const auto reply = wirejson::parseUntrusted (text.toUTF8());
     if (! isUsableReply (reply, replyMode))
     {
         addMessage (Role::error, unexpectedReply);
@@ -123,19 +149,22 @@ void ClaudeAssistant::handleResponse (int status, const juce::String& body, cons
 void ClaudeAssistant::scheduleSave (const juce::String& name, const juce::String& category, int delayMs)
 {
     ++pendingSaves;
-    juce::Timer::callAfterDelay (delayMs,
-                                 [weak = juce::WeakReference<ClaudeAssistant> (this), name, category]
-                                 {
-                                     auto* assistant = weak.get();
-                                     if (assistant == nullptr)
-                                         return;
-                                     --assistant->pendingSaves;
-                                     if (assistant->onSavePreset && assistant->onSavePreset (name, category))
-                                         assistant->addMessage (
-                                             Role::assistant, "Saved \"" + name + "\" in " + category + ".");
-                                     else
-                                         assistant->addMessage (Role::error, "Couldn't save the preset.");
-                                 });
+    juce::Timer::callAfterDelay (
+        delayMs,
+        [weak = juce::WeakReference<ClaudeAssistant> (this), name, category]
+        {
+            auto* assistant = weak.get();
+            if (assistant == nullptr)
+                return;
+            --assistant->pendingSaves;
+            const auto saved =
+                assistant->onSavePreset ? assistant->onSavePreset (name, category) : std::nullopt;
+            if (saved)
+                assistant->addMessage (Role::assistant, "Saved \"" + saved->name + "\" in " +
+                                                            saved->category + "." + keptNote (name, *saved));
+            else
+                assistant->addMessage (Role::error, "Couldn't save the preset.");
+        });
 }
 
 void ClaudeAssistant::applyParams (const juce::var& params)
@@ -277,10 +306,11 @@ void ClaudeAssistant::runLocalSave (const juce::String& line)
 
     addMessage (Role::user, line);
 
-    if (onSavePreset (name, category))
-        addMessage (Role::assistant, "Saved \"" + name + "\"" +
-                                         (category.isNotEmpty() ? " in " + category : juce::String()) +
-                                         ". Find it under that tab, marked with a star.");
+    if (const auto saved = onSavePreset (name, category))
+        addMessage (Role::assistant, "Saved \"" + saved->name + "\"" +
+                                         (category.isNotEmpty() ? " in " + saved->category : juce::String()) +
+                                         ". Find it under that tab, marked with a star." +
+                                         keptNote (name, *saved));
     else
         addMessage (Role::error, "Couldn't save the preset. Check the name and try again.");
 }

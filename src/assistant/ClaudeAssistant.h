@@ -1,16 +1,24 @@
 #pragma once
 
+#include "presets/UserPresets.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_events/juce_events.h>
 
 #include <functional>
 #include <memory>
-#include <mutex>
+#include <optional>
 #include <vector>
 
 class DrumMachine;
 class ParamAnimator;
+
+namespace httppost
+{
+class Control;
+struct Response;
+} // namespace httppost
 
 /** The built-in sound designer: turns a chat line into one Messages API request carrying the
     conversation, the current sound or groove and a JSON schema for the reply, and applies the
@@ -57,8 +65,11 @@ public:
     /** "New chat": empties the conversation unless a request is in flight. */
     void clearConversation();
 
-    /** Reply handling on the message thread (status 0 = no connection). */
-    void handleResponse (int status, const juce::String& body, const juce::var& userMessage, Mode mode);
+    /** "Stop": ends the request in flight; its chat line says it was stopped and nothing changes. */
+    void stop();
+
+    /** Reply handling on the message thread. */
+    void handleResponse (const httppost::Response& response, const juce::var& userMessage, Mode mode);
 
     /** Applies a synth reply's parameter object: choices and switches at once, the rest by glides. */
     void applyParams (const juce::var& params);
@@ -80,21 +91,20 @@ public:
     //==============================================================================
     DrumMachine* drums = nullptr;
     std::function<void()> onParamsApplied;
-    std::function<bool (const juce::String&, const juce::String&)> onSavePreset;
+    /** Saves the current sound under a name and category, keeping any preset already there (the
+        new one then takes a free name); says where it went, or nothing when it failed. */
+    std::function<std::optional<userpresets::Saved> (const juce::String&, const juce::String&)> onSavePreset;
 
     std::vector<Message> messages;
     juce::Array<juce::var> history;
     bool busy = false;
     Mode mode = Mode::synth;
 
-    /** Lets the request job reach the stream in flight without touching the assistant, so a job
-        that outlives the destructor's wait can never use a destroyed object. */
-    struct RequestControl
-    {
-        std::mutex streamLock;
-        juce::WebInputStream* activeStream = nullptr;
-        bool cancelled = false;
-    };
+    /** How long one exchange may take in all, however slowly the server trickles its reply. */
+    int requestDeadlineMs = 180000;
+
+    /** Replies are small; a body larger than this is not read further (it would only be refused). */
+    static constexpr size_t maxReplyBytes = 8 * 1024 * 1024;
 
 private:
     void addMessage (Role role, const juce::String& text);
@@ -106,8 +116,10 @@ private:
     juce::AudioProcessorValueTreeState& apvts;
     ParamAnimator& animator;
 
-    std::unique_ptr<juce::PropertiesFile> settings;
-    std::shared_ptr<RequestControl> control = std::make_shared<RequestControl>();
+    std::unique_ptr<juce::PropertySet> settings;
+    // Shared with the request job, so a job that outlives the destructor's wait never touches a
+    // destroyed object.
+    std::shared_ptr<httppost::Control> control;
     juce::ThreadPool pool{ 1 };
     int pendingSaves = 0;
 

@@ -1,5 +1,6 @@
 #include "assistant/PrivateSettings.h"
 
+#include "core/SafeXml.h"
 #include "core/UserFolder.h"
 
 #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
@@ -18,32 +19,74 @@ juce::File file()
     return userfolder::root().getChildFile ("settings.xml");
 }
 
-std::unique_ptr<juce::PropertiesFile> open()
+namespace
 {
-    juce::PropertiesFile::Options options;
-    options.applicationName = "settings";
-    options.filenameSuffix = ".xml";
-    options.folderName = "Velmora";
-    options.osxLibrarySubFolder = "Application Support";
-    options.commonToAllUsers = false;
-    options.ignoreCaseOfKeyNames = false;
-    options.doNotSave = true; // written owner-only by save() instead
-    options.millisecondsBeforeSaving = 3000;
-    options.storageFormat = juce::PropertiesFile::storeAsXML;
+// Settings hold a few short values: a file far larger than that is not ours to read.
+safexml::Limits settingsLimits()
+{
+    safexml::Limits limits;
+    limits.maxBytes = 256 * 1024;
+    limits.maxDepth = 4;
+    limits.maxNodes = 4096;
+    return limits;
+}
 
-    const auto target = file();
+/** Narrows a file the user owns to owner-only access, on the descriptor of what was opened (a
+    link swapped in is not followed). */
+void narrowPermissions (const juce::File& target)
+{
 #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+    const int fd = ::open (target.getFullPathName().toRawUTF8(),
+                           O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return;
     struct stat info
     {
     };
-    if (lstat (target.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode) &&
+    if (fstat (fd, &info) == 0 && S_ISREG (info.st_mode) && info.st_uid == geteuid() &&
         (info.st_mode & 077) != 0)
-        chmod (target.getFullPathName().toRawUTF8(), S_IRUSR | S_IWUSR);
+        fchmod (fd, S_IRUSR | S_IWUSR);
+    ::close (fd);
+#else
+    juce::ignoreUnused (target);
 #endif
-    return std::make_unique<juce::PropertiesFile> (target, options);
+}
+} // namespace
+
+std::unique_ptr<juce::PropertySet> open (juce::String* problem)
+{
+    auto settings = std::make_unique<juce::PropertySet> (false);
+    const auto target = file();
+
+    if (! target.exists() && ! target.isSymbolicLink())
+        return settings; // a first run
+
+    auto parsed = safexml::parseFile (target, settingsLimits());
+    if (! parsed)
+    {
+        if (problem != nullptr)
+            *problem = "Velmora could not read its settings file (" +
+                       juce::String (safexml::describe (parsed.error)) +
+                       "), so no stored API key or address is used. The file was left as it is.";
+        return settings;
+    }
+    if (! parsed.root->hasTagName ("PROPERTIES"))
+    {
+        if (problem != nullptr)
+            *problem = "Velmora's settings file is not a settings file, so no stored API key or address "
+                       "is used. The file was left as it is.";
+        return settings;
+    }
+
+    for (auto* value : parsed.root->getChildWithTagNameIterator ("VALUE"))
+        if (const auto name = value->getStringAttribute ("name"); name.isNotEmpty())
+            settings->setValue (name, value->getStringAttribute ("val"));
+
+    narrowPermissions (target);
+    return settings;
 }
 
-bool save (juce::PropertiesFile& settings)
+bool save (juce::PropertySet& settings)
 {
     juce::XmlElement doc ("PROPERTIES");
     const auto& values = settings.getAllProperties();

@@ -36,7 +36,7 @@ bool withinLimits (const juce::String& text)
     std::vector<std::pair<juce::juce_wchar, int>> open; // bracket and member count
     open.reserve (maxDepth);
     juce::juce_wchar quote = 0;
-    int digitRun = 0;
+    int digitRun = 0, containers = 0;
 
     for (auto p = text.getCharPointer(); ! p.isEmpty();)
     {
@@ -71,7 +71,7 @@ bool withinLimits (const juce::String& text)
             break;
         case '{':
         case '[':
-            if ((int) open.size() >= maxDepth)
+            if ((int) open.size() >= maxDepth || ++containers > maxContainers)
                 return false;
             open.emplace_back (c, 1);
             break;

@@ -22,11 +22,13 @@ juce::String toText (const juce::var& value);
 constexpr int maxDepth = 64;
 constexpr int maxMembersPerObject = 1024;
 constexpr int maxDigitRun = 18;
+constexpr int maxContainers = 300000; // each costs a few dozen bytes parsed, whatever its size in text
 
 /** Parses text from the network with juce::JSON::parse after a lexical check that keeps the
     recursive parser inside its limits: nesting at most maxDepth, at most maxMembersPerObject
     members in any object (member lookup is linear), no digit run longer than maxDigitRun (the
-    integer reader would overflow). Anything else, or text that is not JSON, gives a void var. */
+    integer reader would overflow), at most maxContainers objects and arrays in all. Anything else, or text
+   that is not JSON, gives a void var. */
 juce::var parseUntrusted (const juce::String& text);
 
 /** A finite number from a number, a boolean or a numeric string; nothing for anything else

@@ -15,6 +15,15 @@ bool isControlOrDirectionMark (juce::juce_wchar c) noexcept
            || c == 0x2028 || c == 0x2029;               // line and paragraph separators
 }
 
+/** Characters that show nothing: spaces of every width, joiners, the byte-order mark, the soft
+    hyphen. A name made only of these could not be told from an empty one. */
+bool isInvisible (juce::juce_wchar c) noexcept
+{
+    return juce::CharacterFunctions::isWhitespace (c) || c == 0x00a0 || c == 0x00ad || c == 0x1680 ||
+           c == 0x180e || (c >= 0x2000 && c <= 0x200d) || c == 0x202f || c == 0x205f || c == 0x2060 ||
+           c == 0x3000 || c == 0xfeff;
+}
+
 bool needsEscape (const juce::String& name, int index)
 {
     const auto c = name[index];
@@ -40,10 +49,11 @@ bool isAcceptable (const juce::String& name)
     bool hasOrdinaryCharacter = false;
     for (auto p = trimmed.getCharPointer(); ! p.isEmpty(); ++p)
     {
-        if (isControlOrDirectionMark (*p))
+        // A lone surrogate would become a file name that is not valid UTF-8.
+        if (isControlOrDirectionMark (*p) || (*p >= 0xd800 && *p <= 0xdfff))
             return false;
-        hasOrdinaryCharacter =
-            hasOrdinaryCharacter || (*p != '.' && ! juce::String (alwaysEscaped).containsChar (*p));
+        hasOrdinaryCharacter = hasOrdinaryCharacter || (*p != '.' && ! isInvisible (*p) &&
+                                                        ! juce::String (alwaysEscaped).containsChar (*p));
     }
 
     // 255 bytes is the usual limit for one path component; leave room for an extension.

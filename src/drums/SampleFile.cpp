@@ -3,6 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#if JUCE_LINUX || JUCE_BSD || JUCE_MAC
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace samplefile
 {
 namespace
@@ -45,7 +52,7 @@ juce::uint16 be16 (const uint8* p)
     return juce::ByteOrder::bigEndianShort (p);
 }
 
-bool readAt (juce::FileInputStream& in, int64 position, void* dest, int size)
+bool readAt (juce::InputStream& in, int64 position, void* dest, int size)
 {
     return in.setPosition (position) && in.read (dest, size) == size;
 }
@@ -71,7 +78,7 @@ bool saneFormat (unsigned int channels, double rate, juce::String& error)
 class SplicedStream : public juce::InputStream
 {
 public:
-    SplicedStream (juce::MemoryBlock headerToUse, std::unique_ptr<juce::FileInputStream> source, int64 start,
+    SplicedStream (juce::MemoryBlock headerToUse, std::unique_ptr<juce::InputStream> source, int64 start,
                    int64 length)
         : header (std::move (headerToUse)), file (std::move (source)), dataStart (start), dataLength (length)
     {
@@ -116,7 +123,7 @@ public:
 
 private:
     juce::MemoryBlock header;
-    std::unique_ptr<juce::FileInputStream> file;
+    std::unique_ptr<juce::InputStream> file;
     int64 dataStart, dataLength;
     int64 position = 0;
 };
@@ -129,7 +136,7 @@ struct Region
 //==============================================================================
 // WAV: RIFF or RF64, little-endian chunks; only "fmt " and "data" are kept.
 
-std::unique_ptr<juce::InputStream> checkWav (std::unique_ptr<juce::FileInputStream> in, const uint8* head,
+std::unique_ptr<juce::InputStream> checkWav (std::unique_ptr<juce::InputStream> in, const uint8* head,
                                              juce::String& error)
 {
     const auto fileSize = in->getTotalLength();
@@ -246,7 +253,7 @@ std::unique_ptr<juce::InputStream> checkWav (std::unique_ptr<juce::FileInputStre
 //==============================================================================
 // AIFF and AIFF-C: big-endian chunks; only "COMM" and the audio of "SSND" are kept.
 
-std::unique_ptr<juce::InputStream> checkAiff (std::unique_ptr<juce::FileInputStream> in, const uint8* head,
+std::unique_ptr<juce::InputStream> checkAiff (std::unique_ptr<juce::InputStream> in, const uint8* head,
                                               juce::String& error)
 {
     const auto fileSize = in->getTotalLength();
@@ -278,7 +285,8 @@ std::unique_ptr<juce::InputStream> checkAiff (std::unique_ptr<juce::FileInputStr
                 return {};
             }
             const auto start = bodyStart + 8 + (int64) be32 (offset);
-            const auto end = std::min (bodyStart + size, fileSize); // a recording cut short keeps what it holds
+            const auto end =
+                std::min (bodyStart + size, fileSize); // a recording cut short keeps what it holds
             data = { start, std::max ((int64) 0, end - start) };
             haveData = true;
         }
@@ -317,7 +325,8 @@ std::unique_ptr<juce::InputStream> checkAiff (std::unique_ptr<juce::FileInputStr
     double rate = 0.0;
     const int shift = 16414 - be16 (c + 8);
     const uint8 byte0 = c[8];
-    if (! ((byte0 & 0x80) != 0 || byte0 <= 0x3f || (byte0 == 0x40 && c[9] > 0x1c)) && shift >= 0 && shift < 32)
+    if (! ((byte0 & 0x80) != 0 || byte0 <= 0x3f || (byte0 == 0x40 && c[9] > 0x1c)) && shift >= 0 &&
+        shift < 32)
         rate = (double) (be32 (c + 10) >> shift);
 
     if (! saneFormat (channels, rate, error))
@@ -340,7 +349,8 @@ std::unique_ptr<juce::InputStream> checkAiff (std::unique_ptr<juce::FileInputStr
 
     juce::MemoryOutputStream header;
     header.write ("FORM", 4);
-    header.writeIntBigEndian ((int) (4 + 8 + (int64) comm.getSize() + (int64) (comm.getSize() & 1) + 16 + data.length));
+    header.writeIntBigEndian (
+        (int) (4 + 8 + (int64) comm.getSize() + (int64) (comm.getSize() & 1) + 16 + data.length));
     header.write (head + 8, 4); // AIFF or AIFC
     header.write ("COMM", 4);
     header.writeIntBigEndian ((int) comm.getSize());
@@ -422,7 +432,7 @@ bool anyIntensityHeader (const juce::MemoryBlock& bytes, int layer)
     return false;
 }
 
-std::unique_ptr<juce::InputStream> checkMp3 (std::unique_ptr<juce::FileInputStream> in, const uint8* head,
+std::unique_ptr<juce::InputStream> checkMp3 (std::unique_ptr<juce::InputStream> in, const uint8* head,
                                              juce::String& error)
 {
     const auto fileSize = in->getTotalLength();
@@ -514,7 +524,7 @@ std::unique_ptr<juce::InputStream> checkMp3 (std::unique_ptr<juce::FileInputStre
 // FLAC and Ogg Vorbis: their decoders are the system's libraries; only the declared format is
 // checked, so the buffer a pad allocates stays bounded.
 
-std::unique_ptr<juce::InputStream> checkFlac (std::unique_ptr<juce::FileInputStream> in, juce::String& error)
+std::unique_ptr<juce::InputStream> checkFlac (std::unique_ptr<juce::InputStream> in, juce::String& error)
 {
     uint8 info[4 + 4 + 18];
     if (! readAt (*in, 0, info, (int) sizeof (info)) || (info[4] & 0x7f) != 0)
@@ -532,7 +542,7 @@ std::unique_ptr<juce::InputStream> checkFlac (std::unique_ptr<juce::FileInputStr
     return in;
 }
 
-std::unique_ptr<juce::InputStream> checkOgg (std::unique_ptr<juce::FileInputStream> in, juce::String& error)
+std::unique_ptr<juce::InputStream> checkOgg (std::unique_ptr<juce::InputStream> in, juce::String& error)
 {
     uint8 page[27 + 255 + 16];
     const auto available = (int) std::min ((int64) sizeof (page), in->getTotalLength());
@@ -557,8 +567,77 @@ std::unique_ptr<juce::InputStream> checkOgg (std::unique_ptr<juce::FileInputStre
 }
 } // namespace
 
-std::unique_ptr<juce::AudioFormatReader> openReader (juce::AudioFormatManager& formats, const juce::File& file,
-                                                     juce::String& error)
+namespace
+{
+#if JUCE_LINUX || JUCE_BSD || JUCE_MAC
+/** Reads an open descriptor: the file that was checked, whatever its path names since. */
+class DescriptorStream : public juce::InputStream
+{
+public:
+    DescriptorStream (int descriptor, juce::int64 size) : fd (descriptor), length (size) {}
+    ~DescriptorStream() override { ::close (fd); }
+
+    juce::int64 getTotalLength() override { return length; }
+    bool isExhausted() override { return position >= length; }
+    juce::int64 getPosition() override { return position; }
+
+    bool setPosition (juce::int64 newPosition) override
+    {
+        position = juce::jlimit ((juce::int64) 0, length, newPosition);
+        return true;
+    }
+
+    int read (void* dest, int numBytes) override
+    {
+        int done = 0;
+        while (done < numBytes && position < length)
+        {
+            const auto n =
+                ::pread (fd, static_cast<char*> (dest) + done, (size_t) (numBytes - done), (off_t) position);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            done += (int) n;
+            position += n;
+        }
+        return done;
+    }
+
+private:
+    int fd;
+    juce::int64 length, position = 0;
+};
+#endif
+
+/** Opens a regular file for reading; anything else (a FIFO, a device, a folder) is refused without
+    blocking. The check is made on the open descriptor and the stream reads through it, so nothing
+    swapped in at the path after the check is ever read. */
+std::unique_ptr<juce::InputStream> openPlainFile (const juce::File& file, juce::String& error)
+{
+#if JUCE_LINUX || JUCE_BSD || JUCE_MAC
+    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+
+    struct stat info;
+    if (fstat (fd, &info) != 0 || ! S_ISREG (info.st_mode))
+    {
+        error = "is not a plain file (a pipe, a device or a folder)";
+        ::close (fd);
+        return {};
+    }
+    return std::make_unique<DescriptorStream> (fd, (juce::int64) info.st_size);
+#else
+    juce::ignoreUnused (error);
+    auto in = std::make_unique<juce::FileInputStream> (file);
+    return in->openedOk() ? std::move (in) : nullptr;
+#endif
+}
+} // namespace
+
+std::unique_ptr<juce::AudioFormatReader> openReader (juce::AudioFormatManager& formats,
+                                                     const juce::File& file, juce::String& error)
 {
     error = {};
     auto fail = [&error] (const juce::String& why) -> std::unique_ptr<juce::AudioFormatReader>
@@ -572,8 +651,8 @@ std::unique_ptr<juce::AudioFormatReader> openReader (juce::AudioFormatManager& f
     if (formats.findFormatForFileExtension (file.getFileExtension()) == nullptr)
         return fail ("is not a sound file type Velmora reads");
 
-    auto in = std::make_unique<juce::FileInputStream> (file);
-    if (! in->openedOk())
+    auto in = openPlainFile (file, error);
+    if (in == nullptr)
         return fail ("cannot be opened");
 
     const auto size = in->getTotalLength();
@@ -607,7 +686,8 @@ std::unique_ptr<juce::AudioFormatReader> openReader (juce::AudioFormatManager& f
         checked = checkOgg (std::move (in), error);
         formatExtension = ".ogg";
     }
-    else if ((head[0] == 'I' && head[1] == 'D' && head[2] == '3') || (head[0] == 0xff && (head[1] & 0xe0) == 0xe0))
+    else if ((head[0] == 'I' && head[1] == 'D' && head[2] == '3') ||
+             (head[0] == 0xff && (head[1] & 0xe0) == 0xe0))
     {
         checked = checkMp3 (std::move (in), head, error);
         formatExtension = ".mp3";

@@ -37,7 +37,7 @@ VelmoraProcessor::VelmoraProcessor()
         ++presetSerial;
     };
     assistant.onSavePreset = [this] (const juce::String& name, const juce::String& category)
-    { return saveCurrentAsPreset (name, category); };
+    { return saveCurrentAsPreset (name, category, userpresets::OnExisting::keepBoth); };
 }
 
 VelmoraProcessor::~VelmoraProcessor() = default;

@@ -8,6 +8,7 @@
 #include "drums/DrumMachine.h"
 #include "presets/ParamAnimator.h"
 #include "presets/Preset.h"
+#include "presets/UserPresets.h"
 #include "synth/Arpeggiator.h"
 #include "synth/Effects.h"
 #include "synth/MonoLegato.h"
@@ -68,8 +69,15 @@ public:
         it the current sound. Callable from any thread; glides only on the message thread. */
     void applyPreset (const Preset& preset, bool animate);
 
-    /** Writes the current synth sound as a user preset; false when nothing was written. */
-    bool saveCurrentAsPreset (const juce::String& name, const juce::String& category);
+    /** Writes the current synth sound as a user preset: where it went, or nothing when nothing was
+        written. A preset of the same name in the category is replaced only when asked to. */
+    std::optional<userpresets::Saved>
+    saveCurrentAsPreset (const juce::String& name, const juce::String& category,
+                         userpresets::OnExisting onExisting = userpresets::OnExisting::replace);
+
+    /** The category a save under `category` goes to: that one when it is a preset category, else
+        the current sound's, else "Pad". */
+    juce::String categoryForSave (const juce::String& category) const;
 
     /** What the assistant's model is told about each synth parameter: (key, description) rows. */
     static const std::vector<std::pair<juce::String, juce::String>>& parameterDescriptions()

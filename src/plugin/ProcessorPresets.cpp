@@ -69,32 +69,44 @@ void VelmoraProcessor::applyPreset (const Preset& preset, bool animate)
     ++presetSerial;
 }
 
-bool VelmoraProcessor::saveCurrentAsPreset (const juce::String& name, const juce::String& category)
+juce::String VelmoraProcessor::categoryForSave (const juce::String& category) const
 {
-    const auto trimmed = name.trim();
     const auto& categories = presetCategories();
-
-    juce::String used = "Pad";
     if (categories.contains (category))
-        used = category;
-    else if (const auto current = getPresetNameAndCategory().second; categories.contains (current))
-        used = current;
+        return category;
+    if (const auto current = getPresetNameAndCategory().second; categories.contains (current))
+        return current;
+    return "Pad";
+}
+
+std::optional<userpresets::Saved> VelmoraProcessor::saveCurrentAsPreset (const juce::String& name,
+                                                                         const juce::String& category,
+                                                                         userpresets::OnExisting onExisting)
+{
+    auto trimmed = name.trim();
+    const auto used = categoryForSave (category);
 
     // Also refuses names that could not be shown or read back as typed (control characters,
     // direction marks, only dots and separators, too long).
     if (! usernames::isAcceptable (trimmed))
-        return false;
+        return {};
+
+    const auto folder = userfolder::presets();
+    if (onExisting == userpresets::OnExisting::keepBoth)
+        trimmed = userpresets::freeName (folder, used, trimmed);
+    if (trimmed.isEmpty())
+        return {};
 
     const auto xml = userpresets::createXml (trimmed, used, *this);
-    const auto file = userpresets::fileFor (userfolder::presets(), used, trimmed);
+    const auto file = userpresets::fileFor (folder, used, trimmed);
     file.getParentDirectory().createDirectory();
 
     if (! xml->writeTo (file))
-        return false;
+        return {};
 
     userPresets = loadUserPresets();
     presetIndex = -1;
     setPresetNameAndCategory (trimmed, used);
     ++presetSerial;
-    return true;
+    return userpresets::Saved{ trimmed, used };
 }

@@ -102,6 +102,26 @@ juce::File fileFor (const juce::File& presetsFolder, const juce::String& categor
                                                                fileExtension);
 }
 
+juce::String freeName (const juce::File& presetsFolder, const juce::String& category,
+                       const juce::String& name)
+{
+    const auto base = name.trim();
+    // A link or anything else at the file's place counts as taken too: it is never replaced.
+    auto taken = [&] (const juce::String& candidate)
+    {
+        return fileFor (presetsFolder, category, candidate).exists() ||
+               fileFor (presetsFolder, category, candidate).isSymbolicLink();
+    };
+
+    if (! taken (base))
+        return base;
+    for (int n = 2; n < 1000; ++n)
+        if (const auto candidate = base + " " + juce::String (n);
+            usernames::isAcceptable (candidate) && ! taken (candidate))
+            return candidate;
+    return {};
+}
+
 std::unique_ptr<juce::XmlElement> createXml (const juce::String& name, const juce::String& category,
                                              juce::AudioProcessor& processor)
 {

@@ -17,6 +17,24 @@ bool isDrumParameter (const juce::String& parameterId);
 /** The file a preset of this name and category is saved to. */
 juce::File fileFor (const juce::File& presetsFolder, const juce::String& category, const juce::String& name);
 
+/** What a save does when the category already holds a preset of that name. */
+enum class OnExisting
+{
+    replace, ///< the user was asked and said so
+    keepBoth ///< nobody could be asked (a reply, the renderer): the new one takes a free name
+};
+
+/** Where a save went; the name differs from the one asked for when an existing preset was kept. */
+struct Saved
+{
+    juce::String name, category;
+};
+
+/** `name` when the category holds no preset of that name, else the first free "name 2",
+    "name 3", ...; empty when none is free. */
+juce::String freeName (const juce::File& presetsFolder, const juce::String& category,
+                       const juce::String& name);
+
 /** The document of a preset holding every synth parameter's current value, in parameter order. */
 std::unique_ptr<juce::XmlElement> createXml (const juce::String& name, const juce::String& category,
                                              juce::AudioProcessor& processor);

@@ -23,6 +23,22 @@ juce::TextLayout makeLayout (const juce::String& text, juce::Colour colour, floa
     return layout;
 }
 
+/** What a bubble lays out of a message: laying out and drawing a whole book would take seconds and
+    overflow the renderer's coordinates, so a long message shows its start and "…" (the message
+    itself keeps every character). */
+juce::String shownText (const juce::String& text)
+{
+    constexpr int maxCharacters = 4000;
+    constexpr int maxLines = 80;
+
+    int end = 0, lines = 1;
+    for (auto p = text.getCharPointer(); ! p.isEmpty() && end < maxCharacters; ++end)
+        if (p.getAndAdvance() == '\n' && ++lines > maxLines)
+            break;
+    return end < text.length() ? text.substring (0, end).trimEnd() + juce::String::fromUTF8 (" \xe2\x80\xa6")
+                               : text;
+}
+
 juce::Colour textColourFor (ClaudeAssistant::Role role)
 {
     return role == ClaudeAssistant::Role::error ? theme::danger : theme::text;
@@ -54,6 +70,12 @@ ChatPanel::ChatPanel (ClaudeAssistant& a, std::function<void()> openSettings)
     newChatButton.setColour (juce::TextButton::buttonColourId, theme::card);
     newChatButton.onClick = [this] { assistant.clearConversation(); };
     addAndMakeVisible (newChatButton);
+
+    // Shown while a request runs: ends it, and nothing it would have changed is changed.
+    stopButton.setColour (juce::TextButton::buttonColourId, theme::card);
+    stopButton.setWantsKeyboardFocus (false);
+    stopButton.onClick = [this] { assistant.stop(); };
+    addChildComponent (stopButton);
 
     rebuildChips();
     assistant.addChangeListener (this);
@@ -180,6 +202,7 @@ void ChatPanel::rebuildChips()
 void ChatPanel::updateEnabledState()
 {
     sendButton.setEnabled (! assistant.busy);
+    stopButton.setVisible (assistant.busy);
     for (auto* chip : chips)
         chip->setEnabled (! assistant.busy);
 }
@@ -223,7 +246,7 @@ const std::vector<ChatPanel::Bubble>& ChatPanel::bubblesFor (int listWidth) cons
         auto& bubble = bubbles.emplace_back();
         bubble.role = message.role;
         bubble.text = message.text;
-        bubble.layout = makeLayout (message.text, textColourFor (message.role), maxWidth);
+        bubble.layout = makeLayout (shownText (message.text), textColourFor (message.role), maxWidth);
 
         const float width = juce::jmin (bubble.layout.getWidth(), maxWidth) + 20.0f;
         const float height = std::ceil (bubble.layout.getHeight()) + 20.0f;
@@ -251,6 +274,7 @@ int ChatPanel::contentHeight (int listWidth) const
 void ChatPanel::resized()
 {
     newChatButton.setBounds (getWidth() - 82, 14, 72, 24);
+    stopButton.setBounds (getWidth() - 138, 14, 50, 24);
 
     auto content = getLocalBounds().reduced (10);
     content.removeFromTop (48);

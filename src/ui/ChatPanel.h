@@ -89,6 +89,7 @@ public:
     juce::TextEditor input;
     juce::TextButton sendButton{ "Send" };
     juce::TextButton newChatButton{ "New chat" };
+    juce::TextButton stopButton{ "Stop" };
 
 private:
     void updateEnabledState();

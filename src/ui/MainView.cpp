@@ -1,5 +1,6 @@
 #include "ui/MainView.h"
 
+#include "core/UserFolder.h"
 #include "plugin/PluginProcessor.h"
 #include "ui/Theme.h"
 
@@ -83,7 +84,11 @@ MainView::MainView (VelmoraProcessor& p)
 
     browser.addTo (*this);
     savePresetOverlay.onSave = [this] (const juce::String& name, const juce::String& category)
-    { processor.saveCurrentAsPreset (name, category); };
+    { processor.saveCurrentAsPreset (name, category, userpresets::OnExisting::replace); };
+    savePresetOverlay.exists = [this] (const juce::String& name, const juce::String& category) {
+        return userpresets::fileFor (userfolder::presets(), processor.categoryForSave (category), name)
+            .exists();
+    };
 
     addAndMakeVisible (visualiser);
     addAndMakeVisible (keyboard);

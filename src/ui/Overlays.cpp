@@ -123,8 +123,10 @@ SavePresetOverlay::SavePresetOverlay()
     nameEditor.setTitle ("Sound name");
     nameEditor.onReturnKey = [this] { saveButton.triggerClick(); };
     nameEditor.onEscapeKey = [this] { hide(); };
+    nameEditor.onTextChange = [this] { forgetConfirmation(); };
     categoryBox.addItemList (presetCategories(), 1);
     categoryBox.setTitle ("Category");
+    categoryBox.onChange = [this] { forgetConfirmation(); };
     saveButton.setColour (juce::TextButton::buttonColourId, theme::accent);
     saveButton.onClick = [this] { save(); };
     cancelButton.onClick = [this] { hide(); };
@@ -139,6 +141,7 @@ void SavePresetOverlay::open (const juce::String& name, const juce::String& cate
 {
     nameEditor.setText (name, false);
     categoryBox.setText (category, juce::dontSendNotification);
+    forgetConfirmation();
     setVisible (true);
     toFront (false);
     nameEditor.grabKeyboardFocus();
@@ -154,9 +157,39 @@ void SavePresetOverlay::save()
         return;
     }
 
+    // A save that would replace a preset asks first; a second Save (now "Replace") confirms.
+    const auto category = categoryBox.getText();
+    if (warning.isEmpty() && exists && exists (name, category))
+    {
+        warning = "\"" + name + "\" already exists in " + category + ". Replace it?";
+        saveButton.setButtonText ("Replace");
+        repaint();
+        return;
+    }
+
     if (onSave)
-        onSave (name, categoryBox.getText());
+        onSave (name, category);
     hide();
+}
+
+void SavePresetOverlay::forgetConfirmation()
+{
+    if (warning.isEmpty())
+        return;
+    warning.clear();
+    saveButton.setButtonText ("Save");
+    repaint();
+}
+
+void SavePresetOverlay::paint (juce::Graphics& g)
+{
+    OverlayCard::paint (g);
+    if (warning.isEmpty())
+        return;
+    const auto o = cardOrigin();
+    g.setColour (theme::danger);
+    g.setFont (theme::font (11.5f, false));
+    g.drawText (warning, o.x + 24, o.y + 136, 392, 18, juce::Justification::centredLeft, true);
 }
 
 void SavePresetOverlay::resized()

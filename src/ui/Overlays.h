@@ -65,13 +65,24 @@ public:
     void open (const juce::String& name, const juce::String& category);
 
     void resized() override;
+    void paint (juce::Graphics&) override;
 
+    /** Saves, replacing a preset of that name and category when there is one. */
     std::function<void (const juce::String& name, const juce::String& category)> onSave;
+    /** True when the category already holds a preset of that name: the overlay then asks first. */
+    std::function<bool (const juce::String& name, const juce::String& category)> exists;
+
     juce::TextEditor nameEditor;
     juce::ComboBox categoryBox;
     juce::TextButton saveButton{ "Save" }, cancelButton{ "Cancel" };
 
+    /** The question shown while a save would replace a preset; empty otherwise. */
+    juce::String getWarning() const { return warning; }
+
 private:
     void save();
+    void forgetConfirmation();
+
+    juce::String warning;
 };
 } // namespace ui

@@ -1,3 +1,4 @@
+#include "core/UserNames.h"
 #include "drums/DrumMachine.h"
 #include "ui/DrumPage.h"
 #include "ui/Theme.h"
@@ -54,7 +55,7 @@ void DrumPage::SaveKitOverlay::nameChanged()
     warning = trimmed.isEmpty() ? juce::String() : problem;
     saveButton.setEnabled (problem.isEmpty());
 
-    if (warning.isEmpty() && DrumMachine::listUserKits().contains (juce::File::createLegalFileName (trimmed)))
+    if (warning.isEmpty() && DrumMachine::listUserKits().contains (usernames::toFileName (trimmed)))
         warning = "A kit with this name already exists - saving will replace it.";
     repaint();
 }

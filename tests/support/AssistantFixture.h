@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/UserFolder.h"
 #include "plugin/PluginProcessor.h"
 #include "support/FakeMessagesApi.h"
 
@@ -19,7 +20,14 @@ struct AssistantFixture : ::testing::Test
     VelmoraProcessor processor;
     ClaudeAssistant& assistant = processor.assistant;
 
-    void SetUp() override { assistant.setApiKey (testKey); }
+    void SetUp() override
+    {
+        // Each test starts without user presets: saves never replace one, so leftovers would rename them.
+        ASSERT_TRUE (userfolder::presets().getFullPathName().startsWith (
+            juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName()));
+        userfolder::presets().deleteRecursively();
+        assistant.setApiKey (testKey);
+    }
 
     /** Starts a server with these responses and points the assistant at it. */
     void serve (const juce::Array<juce::var>& script, bool tls = false)

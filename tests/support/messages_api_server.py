@@ -4,11 +4,15 @@
 Answers each request with the next entry of a script (a JSON array; the last entry repeats):
   {"status": 200, "body": "...text..."}   or  {"status": 200, "json": {...}}
   optional "delay": seconds before answering, "drop": true to close the connection unanswered.
+  Hostile servers: "body_base64" sends raw bytes; "blocks": [text, count] answers 200 with `count`
+  text blocks of `text`; "trickle": bytes per second to send the body at; "short_by": bytes of the
+  body left unsent before the connection is closed (its Content-Length still counts them).
 Every request is appended to the log file as one JSON line: method, path, headers (in the
 order received) and body. The port is written to --port-file once the server listens.
 With --tls CERT KEY it speaks HTTPS.
 """
 import argparse
+import base64
 import os
 import http.server
 import json
@@ -56,13 +60,32 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
         if "json" in entry:
             payload = json.dumps(entry["json"]).encode("utf-8")
+        elif "body_base64" in entry:
+            payload = base64.b64decode(entry["body_base64"])
+        elif "blocks" in entry:
+            text, count = entry["blocks"]
+            block = json.dumps({"type": "text", "text": text})
+            payload = ('{"content": [' + ",".join([block] * int(count)) + '], "stop_reason": "end_turn"}').encode("utf-8")
         else:
             payload = entry.get("body", "").encode("utf-8")
         self.send_response(int(entry.get("status", 200)))
         self.send_header("Content-Type", entry.get("content_type", "application/json"))
         self.send_header("Content-Length", str(len(payload)))
         self.end_headers()
-        self.wfile.write(payload)
+        sent = len(payload) - int(entry.get("short_by", 0))
+        rate = float(entry.get("trickle", 0))
+        try:
+            if rate > 0:
+                for i in range(0, sent, 16):
+                    self.wfile.write(payload[i:min(sent, i + 16)])
+                    self.wfile.flush()
+                    time.sleep(16 / rate)
+            else:
+                self.wfile.write(payload[:sent])
+        except OSError:
+            pass  # the client gave up
+        if sent < len(payload):
+            self.close_connection = True
 
 
 server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)

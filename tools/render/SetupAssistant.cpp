@@ -63,7 +63,10 @@ bool runAssistantOptions (VelmoraProcessor& processor, const RenderOptions& opti
 
     auto& assistant = processor.assistant;
     assistant.mode = options.chatMode;
+    // Lines from before the first request (a settings file that could not be read) are notices.
     size_t printed = assistant.messages.size();
+    for (size_t i = 0; i < printed; ++i)
+        std::fprintf (stderr, "velmora-render: %s\n", assistant.messages[i].text.toRawUTF8());
     bool failed = false;
 
     auto printNew = [&]
@@ -72,7 +75,9 @@ bool runAssistantOptions (VelmoraProcessor& processor, const RenderOptions& opti
         {
             const auto& message = assistant.messages[printed];
             failed = failed || message.role == ClaudeAssistant::Role::error;
-            std::printf ("%s: %s\n", roleName (message.role), message.text.toRawUTF8());
+            // Later lines of a message are indented, so no text can pass for a line of its own.
+            std::printf ("%s: %s\n", roleName (message.role),
+                         message.text.replace ("\n", "\n  ").toRawUTF8());
         }
         std::fflush (stdout);
     };

@@ -134,10 +134,17 @@ void savePresetOptions (VelmoraProcessor& processor, const RenderOptions& option
         return;
 
     const auto [name, category] = presetSaveFor (options);
-    const auto file = userpresets::fileFor (userfolder::presets(), category, name);
-    if (! processor.saveCurrentAsPreset (name, category))
-        throw RenderError ("could not write the preset file " + file.getFullPathName().toStdString());
+    // Nobody can be asked here: a preset already under that name is kept, the new one takes a free name.
+    const auto saved = processor.saveCurrentAsPreset (name, category, userpresets::OnExisting::keepBoth);
+    if (! saved)
+        throw RenderError (
+            "could not write the preset file " +
+            userpresets::fileFor (userfolder::presets(), category, name).getFullPathName().toStdString());
 
     // Reported even with --quiet: the file is what the user asked for.
+    const auto file = userpresets::fileFor (userfolder::presets(), saved->category, saved->name);
+    if (saved->name != name)
+        std::printf ("a preset named \"%s\" already exists in %s and was kept\n", name.toRawUTF8(),
+                     saved->category.toRawUTF8());
     std::printf ("saved preset %s\n", file.getFullPathName().toRawUTF8());
 }
