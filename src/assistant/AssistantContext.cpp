@@ -38,7 +38,7 @@ juce::String ClaudeAssistant::buildSynthContext() const
         if (! isSynthParameter (parameter))
             continue;
         auto* ranged = static_cast<juce::RangedAudioParameter*> (parameter);
-        const double v = ranged->convertFrom0to1 (ranged->getValue());
+        const auto v = (double) ranged->convertFrom0to1 (ranged->getValue());
 
         juce::var value;
         if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (ranged))
