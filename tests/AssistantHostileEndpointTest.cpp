@@ -114,8 +114,8 @@ TEST_F (AssistantFixture, StalledHandshakeEndsAtStopAndAtTeardown)
     for (int i = 0; i < 2; ++i)
     {
         auto another = std::make_unique<VelmoraProcessor>();
-        another->assistant.send ("a bass");
         const int seen = silent.accepted;
+        another->assistant.send ("a bass");
         ASSERT_TRUE (runUntil ([&] { return silent.accepted > seen; }, 10.0));
         runUntil ([] { return false; }, 0.2 + 0.5 * i);
         const double start = juce::Time::getMillisecondCounterHiRes();
