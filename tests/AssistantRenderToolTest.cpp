@@ -167,3 +167,39 @@ TEST_F (AskFixture, PrintedLinesCannotSteerTheTerminalOrPassForOtherLines)
         EXPECT_TRUE (c >= 0x20 || c == '\n') << "control character " << (int) c << " printed";
     }
 }
+
+TEST_F (AskFixture, UndoAndRedoWalkBackAndForthAfterTheChat)
+{
+    serve ({ synthReply (640.0) });
+    const juce::StringArray render{ "--demo", "--seconds", "0.2", "--out", path ("x.wav").getFullPathName() };
+    auto with = [&render] (juce::StringArray args)
+    {
+        args.addArray (render);
+        return args;
+    };
+    const auto presetOnly = runRenderTool (with (
+        { "--preset", "Bass: 808 Sub", "--save-state", path ("preset.state").getFullPathName(), "--quiet" }));
+    ASSERT_EQ (presetOnly.exitCode, 0) << presetOnly.output;
+    const float presetCutoff = restoredPlain (path ("preset.state"), "cutoff");
+    ASSERT_NE (presetCutoff, 640.0f);
+
+    const auto undone = runRenderTool (with ({ "--preset", "Bass: 808 Sub", "--ask", "make it warm", "--undo",
+                                               "--save-state", path ("undone.state").getFullPathName() }));
+    ASSERT_EQ (undone.exitCode, 0) << undone.output;
+    EXPECT_TRUE (undone.output.contains ("undone: sound from the sound designer")) << undone.output;
+    EXPECT_EQ (restoredPlain (path ("undone.state"), "cutoff"), presetCutoff);
+
+    const auto redone =
+        runRenderTool (with ({ "--preset", "Bass: 808 Sub", "--ask", "make it warm", "--undo", "--redo",
+                               "--save-state", path ("redone.state").getFullPathName(), "--quiet" }));
+    ASSERT_EQ (redone.exitCode, 0) << redone.output;
+    EXPECT_NEAR (restoredPlain (path ("redone.state"), "cutoff"), 640.0f, 0.5f);
+
+    // One undo goes back past the preset load to the Init sound; a second has nothing left.
+    const auto tooFar =
+        runRenderTool (with ({ "--preset", "Bass: 808 Sub", "--undo", "--undo", "--save-state",
+                               path ("far.state").getFullPathName(), "--quiet" }));
+    EXPECT_EQ (tooFar.exitCode, 2) << tooFar.output;
+    EXPECT_TRUE (tooFar.output.contains ("--undo: there is nothing (more) to undo")) << tooFar.output;
+    EXPECT_FALSE (path ("far.state").exists());
+}

@@ -110,7 +110,7 @@ TEST_F (AssistantFixture, EveryFailureIsOneErrorLineAndLeavesEverythingElse)
         EXPECT_EQ (lastMessage().role, ClaudeAssistant::Role::error);
         EXPECT_EQ (lastMessage().text, c.line);
         EXPECT_TRUE (assistant.history.isEmpty());
-        EXPECT_EQ (processor.presetIndex.load(), 0);
+        EXPECT_EQ (processor.presetIndex.load(), -1); // still the Init sound
     }
     settle();
     EXPECT_EQ (snapshot(), before);

@@ -21,7 +21,9 @@ TEST (DrumSampleLifetime, ReplacedSampleIsNeverFreedByTheAudioCallback)
     ASSERT_EQ (drums.getNumActiveVoices(), 0);
     EXPECT_FALSE (original.expired()) << "the audio thread dropped the last reference";
 
-    // The message thread lets go of it soon after, without waiting for another replacement.
+    // The message thread lets go of it soon after, without waiting for another replacement, once
+    // the undo history (which keeps replaced samples for undo) no longer holds it.
+    h.processor.history.reset (h.processor.captureSound());
     for (int i = 0; i < 40 && ! original.expired(); ++i)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     EXPECT_TRUE (original.expired());

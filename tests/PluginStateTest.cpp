@@ -45,9 +45,9 @@ TEST_F (PluginStateTest, WrapperAndXmlLayout)
     const char* rootAttributes[] = { "presetName", "presetCategory", "presetIndex", "editorScale" };
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ (xml->getAttributeName (i), rootAttributes[i]);
-    EXPECT_EQ (xml->getStringAttribute ("presetName"), factoryPresets().front().name);
-    EXPECT_EQ (xml->getStringAttribute ("presetCategory"), factoryPresets().front().category);
-    EXPECT_EQ (xml->getStringAttribute ("presetIndex"), "0");
+    EXPECT_EQ (xml->getStringAttribute ("presetName"), "Init"); // a fresh instance plays the defaults
+    EXPECT_EQ (xml->getStringAttribute ("presetCategory"), "");
+    EXPECT_EQ (xml->getStringAttribute ("presetIndex"), "-1");
     EXPECT_FLOAT_EQ ((float) xml->getDoubleAttribute ("editorScale"), 0.85f);
 
     // One PARAM per parameter, plain units, then DRUMS last.

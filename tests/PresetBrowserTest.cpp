@@ -37,7 +37,7 @@ struct PresetBrowserTest : EditorTest
 TEST_F (PresetBrowserTest, CategoryTabShowsItsPresetsAndLoadsTheFirstWithAGlide)
 {
     open();
-    EXPECT_TRUE (browser().categoryTabs.getUnchecked (0)->getToggleState()); // the first sound is a bass
+    EXPECT_FALSE (browser().categoryTabs.getUnchecked (0)->getToggleState()); // Init has no category
 
     browser().categoryTabs.getUnchecked (1)->onClick(); // "Pad"
     const auto pads = factoryNamesOf ("Pad");

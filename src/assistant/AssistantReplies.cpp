@@ -121,20 +121,30 @@ void ClaudeAssistant::handleResponse (const httppost::Response& response, const 
 
     if (replyMode == Mode::drum)
     {
+        int step = 0;
         if (drums != nullptr && apply)
+        {
+            if (onWillApply)
+                onWillApply();
             applyGroove (reply);
-        addMessage (Role::assistant, maskKey (reply["reply"].toString()));
+            step = onApplied ? onApplied (Mode::drum) : 0;
+        }
+        addMessage (Role::assistant, maskKey (reply["reply"].toString()), step);
         return;
     }
 
+    int step = 0;
     if (apply)
     {
+        if (onWillApply)
+            onWillApply();
         applyParams (reply["params"]);
         if (onParamsApplied)
             onParamsApplied();
+        step = onApplied ? onApplied (Mode::synth) : 0;
     }
 
-    addMessage (Role::assistant, maskKey (reply["reply"].toString()));
+    addMessage (Role::assistant, maskKey (reply["reply"].toString()), step);
 
     const auto saveAs = reply["save_as"];
     if (wirejson::isPlainObject (saveAs))

@@ -79,10 +79,10 @@ void ClaudeAssistant::clearConversation()
     sendChangeMessage();
 }
 
-void ClaudeAssistant::addMessage (Role role, const juce::String& text)
+void ClaudeAssistant::addMessage (Role role, const juce::String& text, int stepId)
 {
     // Lines carry server text: nothing in them may steer a terminal or reorder what is drawn.
-    messages.push_back ({ role, printabletext::clean (text) });
+    messages.push_back ({ role, printabletext::clean (text), stepId });
     sendChangeMessage();
 }
 

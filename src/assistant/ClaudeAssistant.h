@@ -47,6 +47,7 @@ public:
     {
         Role role = Role::user;
         juce::String text;
+        int stepId = 0; ///< the history step of the sound or groove this reply applied, or 0
     };
 
     ClaudeAssistant (juce::AudioProcessorValueTreeState& state, ParamAnimator& animator);
@@ -91,6 +92,10 @@ public:
     //==============================================================================
     DrumMachine* drums = nullptr;
     std::function<void()> onParamsApplied;
+    /** Around applying a reply's sound or groove, so it becomes one step that can be undone; the
+        second returns that step's id (0 when none). */
+    std::function<void()> onWillApply;
+    std::function<int (Mode)> onApplied;
     /** Saves the current sound under a name and category, keeping any preset already there (the
         new one then takes a free name); says where it went, or nothing when it failed. */
     std::function<std::optional<userpresets::Saved> (const juce::String&, const juce::String&)> onSavePreset;
@@ -107,7 +112,7 @@ public:
     static constexpr size_t maxReplyBytes = 8 * 1024 * 1024;
 
 private:
-    void addMessage (Role role, const juce::String& text);
+    void addMessage (Role role, const juce::String& text, int stepId = 0);
     void runLocalSave (const juce::String& line);
     void applyGroove (const juce::var& reply);
     void scheduleSave (const juce::String& name, const juce::String& category, int delayMs);

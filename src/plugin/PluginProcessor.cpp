@@ -1,5 +1,6 @@
 #include "plugin/PluginProcessor.h"
 
+#include "plugin/HistorySteps.h"
 #include "plugin/PluginState.h"
 #include "presets/UserPresets.h"
 #include "synth/MidiEvents.h"
@@ -26,8 +27,9 @@ VelmoraProcessor::VelmoraProcessor()
     synth.addSound (new SynthSound());
 
     userPresets = loadUserPresets();
-    presetName = factoryPresets().front().name;
-    presetCategory = factoryPresets().front().category;
+    // A fresh instance plays the parameter defaults: that sound is "Init", not a factory preset.
+    presetIndex = -1;
+    presetName = initName;
 
     assistant.drums = &drums;
     assistant.onParamsApplied = [this]
@@ -38,9 +40,25 @@ VelmoraProcessor::VelmoraProcessor()
     };
     assistant.onSavePreset = [this] (const juce::String& name, const juce::String& category)
     { return saveCurrentAsPreset (name, category, userpresets::OnExisting::keepBoth); };
+    assistant.onWillApply = [this]
+    {
+        beginStep();
+        ++operationDepth;
+    };
+    assistant.onApplied = [this] (ClaudeAssistant::Mode mode)
+    {
+        --operationDepth;
+        return endStep (mode == ClaudeAssistant::Mode::drum ? "groove from the sound designer"
+                                                            : "sound from the sound designer");
+    };
+
+    startHistory();
 }
 
-VelmoraProcessor::~VelmoraProcessor() = default;
+VelmoraProcessor::~VelmoraProcessor()
+{
+    stopHistory();
+}
 
 juce::AudioProcessorValueTreeState::ParameterLayout VelmoraProcessor::createLayout()
 {
@@ -288,5 +306,6 @@ void VelmoraProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void VelmoraProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    pluginstate::restore (*this, data, sizeInBytes);
+    if (pluginstate::restore (*this, data, sizeInBytes))
+        recordStep ("restored state");
 }

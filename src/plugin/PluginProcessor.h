@@ -1,11 +1,13 @@
 #pragma once
 
 #include "assistant/ClaudeAssistant.h"
+#include "core/History.h"
 #include "core/ParameterDescriptions.h"
 #include "core/Parameters.h"
 #include "core/ScopeRing.h"
 #include "core/SequencerClock.h"
 #include "drums/DrumMachine.h"
+#include "plugin/SoundState.h"
 #include "presets/ParamAnimator.h"
 #include "presets/Preset.h"
 #include "presets/UserPresets.h"
@@ -16,7 +18,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <atomic>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -90,6 +94,59 @@ public:
     void setRandomSeed (juce::int64 seed);
 
     //==============================================================================
+    // Sound history (message thread). A step is recorded when a change has finished: the end of
+    // an editor gesture, a preset load, an applied reply, a grid stroke, a kit or sample change,
+    // a restored state. Host automation is not a step. Undo and redo restore a whole step at once,
+    // telling the host of each changed parameter without change gestures.
+
+    /** Marks the start of a change made by the user; nests. False off the message thread, where
+        nothing is marked (record the change with recordStep instead). */
+    bool beginStep();
+    /** Ends it and records a step with this name when something changed; the id of the step or
+        0. Changes with the same merge key in quick succession (a wheel spin) join one step. */
+    int endStep (const juce::String& label, const juce::String& mergeKey = {});
+    /** Records what changed since the last step as one step now (from a host thread: soon). */
+    int recordStep (const juce::String& label);
+
+    bool undo();
+    bool redo();
+
+    SoundState captureSound() const;
+    void applySound (const SoundState&);
+
+    History<SoundState> history;
+    std::atomic<int> historySerial{ 0 };    // changes whenever the history does
+    std::atomic<int> parameterChanges{ 0 }; // counts every parameter change, from any thread
+
+    /** Runs a change made by the program (a preset glide, a reply) whose gestures are not the
+        user's; nests. */
+    struct Operation
+    {
+        explicit Operation (VelmoraProcessor& p) : processor (p) { ++processor.operationDepth; }
+        ~Operation() { --processor.operationDepth; }
+        VelmoraProcessor& processor;
+    };
+
+    //==============================================================================
+    // A/B: two synth sounds to compare. The other slot is filled when first used.
+    void selectSlot (int slot);
+    void copySlot (int from, int to);
+    int getActiveSlot() const noexcept { return activeSlot; }
+    bool isSlotUsed (int slot) const { return slots[(size_t) juce::jlimit (0, 1, slot)].has_value(); }
+    SynthSlot captureSynthSlot() const;
+    void applySynthSlot (const SynthSlot&);
+
+    /** True when the synth sound no longer matches the preset it came from (or the Init sound). */
+    bool soundDiffersFromItsPreset() const;
+    std::vector<float> presetTargets (const Preset&) const;
+
+    static constexpr const char* initName = "Init";
+
+    std::array<std::optional<SynthSlot>, 2> slots; // guarded by slotLock
+    int activeSlot = 0;
+    juce::CriticalSection slotLock; // slots are saved and restored on host threads too
+
+    //==============================================================================
     // Current sound's identity, shown by the editor.
     std::atomic<int> presetIndex{ 0 };
     juce::String presetName, presetCategory;
@@ -114,6 +171,22 @@ public:
     std::vector<Preset> userPresets; // sorted by name, refreshed after each save
 
 private:
+    struct GestureSteps;
+    struct LateSteps;
+    friend struct GestureSteps;
+    friend struct LateSteps;
+
+    void startHistory();
+    void stopHistory();
+    void applyPresetValues (const Preset& preset, bool animate);
+
+    std::vector<std::atomic<float>*> rawValues; // each parameter's plain value, as the engine reads it
+    std::unique_ptr<GestureSteps> gestureSteps;
+    std::unique_ptr<LateSteps> lateSteps;
+    int openSteps = 0;
+    std::atomic<int> operationDepth{ 0 };
+    bool applyingHistory = false;
+
     struct HostPosition
     {
         double hostBpm = 120.0;     // as the host reports it

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <optional>
 #include <set>
 
 namespace
@@ -198,6 +199,85 @@ std::unique_ptr<juce::XmlElement> unwrap (const void* data, int sizeInBytes)
     const auto* end = std::find (text, text + std::min (storedLength, sizeInBytes - 8), '\0');
     return safexml::parse (text, (size_t) (end - text)).root;
 }
+const juce::Identifier slotsType{ "AB" };
+
+/** The A/B slots, written only once the second slot has been used, so states of instances that
+    never compared two sounds stay as they were. */
+std::unique_ptr<juce::XmlElement> createSlotsXml (VelmoraProcessor& processor)
+{
+    const juce::ScopedLock sl (processor.slotLock);
+    if (! processor.isSlotUsed (1))
+        return {};
+
+    auto xml = std::make_unique<juce::XmlElement> (slotsType.toString());
+    xml->setAttribute ("active", processor.getActiveSlot());
+    for (int i = 0; i < 2; ++i)
+    {
+        // The slot in use is the sound playing now.
+        const auto slot =
+            i == processor.getActiveSlot() ? processor.captureSynthSlot() : *processor.slots[(size_t) i];
+        auto* e = xml->createNewChildElement ("SLOT");
+        e->setAttribute ("index", i);
+        e->setAttribute ("name", slot.name);
+        e->setAttribute ("category", slot.category);
+        e->setAttribute ("presetIndex", slot.presetIndex);
+        for (const auto& [id, value] : slot.values)
+        {
+            auto* v = e->createNewChildElement ("V");
+            v->setAttribute ("id", id);
+            v->setAttribute ("value", (double) value);
+        }
+    }
+    return xml;
+}
+
+/** A slot as the state holds it, or nothing when any part of it is not what was written: a
+    malformed slot is left unused rather than half restored. */
+std::optional<SynthSlot> readSlot (const juce::XmlElement& xml, VelmoraProcessor& processor)
+{
+    SynthSlot slot;
+    slot.name = xml.getStringAttribute ("name");
+    slot.category = xml.getStringAttribute ("category");
+    const int index = intAttribute (xml, "presetIndex", -1);
+    slot.presetIndex = juce::isPositiveAndBelow (index, (int) factoryPresets().size()) ? index : -1;
+
+    std::set<juce::String> seen;
+    for (auto* v : xml.getChildIterator())
+    {
+        const auto id = v->getStringAttribute ("id");
+        const auto text = v->getStringAttribute ("value");
+        const auto value = text.getFloatValue();
+        auto* parameter = processor.parameters.getParameter (id);
+        if (! v->hasTagName ("V") || parameter == nullptr || id.startsWith ("pad") ||
+            id.startsWith ("drum") || ! text.containsOnly ("0123456789.eE-+") || ! std::isfinite (value) ||
+            value < parameter->getNormalisableRange().start ||
+            value > parameter->getNormalisableRange().end || ! seen.insert (id).second)
+            return {};
+        slot.values.emplace_back (id, value);
+    }
+    if (slot.values.empty())
+        return {};
+    return slot;
+}
+
+void restoreSlots (VelmoraProcessor& processor, const juce::XmlElement* xml)
+{
+    const juce::ScopedLock sl (processor.slotLock);
+    processor.slots = {};
+    processor.activeSlot = 0;
+    if (xml == nullptr)
+        return;
+
+    std::array<std::optional<SynthSlot>, 2> read;
+    for (auto* e : xml->getChildWithTagNameIterator ("SLOT"))
+        if (const int i = intAttribute (*e, "index", -1); (i == 0 || i == 1) && ! read[(size_t) i])
+            read[(size_t) i] = readSlot (*e, processor);
+    if (! read[0] || ! read[1])
+        return; // both or neither: the parameters restored above are the sound in use
+
+    processor.slots = read;
+    processor.activeSlot = intAttribute (*xml, "active", 0) == 1 ? 1 : 0;
+}
 } // namespace
 
 namespace pluginstate
@@ -213,7 +293,11 @@ void write (VelmoraProcessor& processor, juce::MemoryBlock& dest)
     tree.appendChild (createDrumsTree (processor.drums), nullptr);
 
     if (const auto xml = tree.createXml())
+    {
+        if (auto slots = createSlotsXml (processor))
+            xml->addChildElement (slots.release());
         juce::AudioProcessor::copyXmlToBinary (*xml, dest);
+    }
 }
 
 bool restore (VelmoraProcessor& processor, const void* data, int sizeInBytes)
@@ -225,15 +309,19 @@ bool restore (VelmoraProcessor& processor, const void* data, int sizeInBytes)
 
     // The first DRUMS child is the drum setup. Any further one is dropped as well: the live tree
     // never carries one, and a stale copy would otherwise be saved ahead of the fresh one.
-    std::unique_ptr<juce::XmlElement> drumsXml;
+    // The first AB child likewise holds the A/B slots; they never go into the parameter tree.
+    std::unique_ptr<juce::XmlElement> drumsXml, slotsXml;
     for (auto* child = root->getFirstChildElement(); child != nullptr;)
     {
         auto* next = child->getNextElement();
-        if (child->hasTagName (drumsType.toString()))
+        auto* kept = child->hasTagName (drumsType.toString())   ? &drumsXml
+                     : child->hasTagName (slotsType.toString()) ? &slotsXml
+                                                                : nullptr;
+        if (kept != nullptr)
         {
-            root->removeChildElement (child, drumsXml != nullptr);
-            if (drumsXml == nullptr)
-                drumsXml.reset (child);
+            root->removeChildElement (child, *kept != nullptr);
+            if (*kept == nullptr)
+                kept->reset (child);
         }
         child = next;
     }
@@ -260,6 +348,8 @@ bool restore (VelmoraProcessor& processor, const void* data, int sizeInBytes)
         if (std::isfinite (scale))
             processor.editorScale = scale;
     }
+
+    restoreSlots (processor, slotsXml.get());
 
     ++processor.presetSerial;
     return true;

@@ -11,12 +11,24 @@ void VelmoraProcessor::loadPreset (int index, bool animate)
     if (index < 0 || index >= (int) list.size())
         return;
 
-    applyPreset (list[(size_t) index], animate);
+    // One step for the whole load, glide included.
+    const bool here = beginStep();
+    applyPresetValues (list[(size_t) index], animate);
     presetIndex = index;
+    here ? endStep ("Preset " + list[(size_t) index].name)
+         : recordStep ("Preset " + list[(size_t) index].name);
 }
 
 void VelmoraProcessor::applyPreset (const Preset& preset, bool animate)
 {
+    const bool here = beginStep();
+    applyPresetValues (preset, animate);
+    here ? endStep ("Preset " + preset.name) : recordStep ("Preset " + preset.name);
+}
+
+void VelmoraProcessor::applyPresetValues (const Preset& preset, bool animate)
+{
+    const Operation operation (*this);
     auto* mm = juce::MessageManager::getInstanceWithoutCreating();
     const bool onMessageThread = mm != nullptr && mm->isThisTheMessageThread();
 

@@ -54,6 +54,16 @@ void ParamAnimator::cancelAll()
     animations.clear();
 }
 
+std::vector<std::pair<juce::RangedAudioParameter*, float>> ParamAnimator::targets() const
+{
+    const juce::ScopedLock sl (lock);
+    std::vector<std::pair<juce::RangedAudioParameter*, float>> result;
+    result.reserve (animations.size());
+    for (const auto& entry : animations)
+        result.emplace_back (entry.second.parameter, entry.second.to);
+    return result;
+}
+
 bool ParamAnimator::isAnimating (const juce::String& parameterId) const
 {
     const juce::ScopedLock sl (lock);

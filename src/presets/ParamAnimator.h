@@ -4,6 +4,8 @@
 #include <juce_events/juce_events.h>
 
 #include <map>
+#include <utility>
+#include <vector>
 
 /** Glides parameters to new values over 900 ms on an ease-out cubic curve, so that a preset change
     sounds like a morph. Each glide is one host change gesture. Glides run on the message thread;
@@ -37,6 +39,9 @@ public:
     void cancelAll();
 
     bool isAnimating (const juce::String& parameterId) const;
+
+    /** Where each running glide is heading: (parameter, normalised target). */
+    std::vector<std::pair<juce::RangedAudioParameter*, float>> targets() const;
     bool isAnimating() const;
 
     /** Advances every glide to the current time (the timer's tick). */

@@ -10,6 +10,7 @@ constexpr int chipHeight = 24;
 constexpr int chipAreaHeight = 56;
 constexpr int emptyListHeight = 94;
 constexpr int typingHeight = 40;
+constexpr float linkHeight = 18.0f;
 
 /** The one text layout of a bubble, shared by the list height and the painting so they agree. */
 juce::TextLayout makeLayout (const juce::String& text, juce::Colour colour, float maxWidth)
@@ -234,7 +235,7 @@ const std::vector<ChatPanel::Bubble>& ChatPanel::bubblesFor (int listWidth) cons
     const auto& messages = assistant.messages;
     size_t kept = 0;
     while (kept < bubbles.size() && kept < messages.size() && bubbles[kept].role == messages[kept].role &&
-           bubbles[kept].text == messages[kept].text)
+           bubbles[kept].text == messages[kept].text && bubbles[kept].stepId == messages[kept].stepId)
         ++kept;
     bubbles.resize (kept);
 
@@ -246,12 +247,17 @@ const std::vector<ChatPanel::Bubble>& ChatPanel::bubblesFor (int listWidth) cons
         auto& bubble = bubbles.emplace_back();
         bubble.role = message.role;
         bubble.text = message.text;
+        bubble.stepId = stepLinks.undoId != nullptr ? message.stepId : 0;
         bubble.layout = makeLayout (shownText (message.text), textColourFor (message.role), maxWidth);
 
-        const float width = juce::jmin (bubble.layout.getWidth(), maxWidth) + 20.0f;
-        const float height = std::ceil (bubble.layout.getHeight()) + 20.0f;
+        const float linkRow = bubble.stepId != 0 ? linkHeight : 0.0f;
+        const float width =
+            juce::jmax (juce::jmin (bubble.layout.getWidth(), maxWidth), linkRow > 0 ? 40.0f : 0.0f) + 20.0f;
+        const float height = std::ceil (bubble.layout.getHeight()) + 20.0f + linkRow;
         const float x = message.role == ClaudeAssistant::Role::user ? (float) listWidth - width - 2.0f : 2.0f;
         bubble.bounds = { x, y, width, height };
+        if (bubble.stepId != 0)
+            bubble.linkBounds = { x + 10.0f, y + height - 10.0f - linkRow, 48.0f, linkRow };
         y += height + 8.0f;
     }
     return bubbles;
@@ -328,6 +334,33 @@ void ChatPanel::paint (juce::Graphics& g)
 }
 
 //==============================================================================
+juce::String ChatPanel::linkTextFor (int stepId) const
+{
+    if (stepId == 0 || stepLinks.undoId == nullptr || stepLinks.redoId == nullptr)
+        return {};
+    if (stepLinks.undoId() == stepId)
+        return "Undo";
+    if (stepLinks.redoId() == stepId)
+        return "Redo";
+    return {};
+}
+
+void ChatPanel::MessageList::mouseUp (const juce::MouseEvent& event)
+{
+    for (const auto& bubble : owner.bubblesFor (getWidth()))
+    {
+        if (bubble.stepId == 0 || ! bubble.linkBounds.contains (event.position))
+            continue;
+        const auto link = owner.linkTextFor (bubble.stepId);
+        if (link == "Undo" && owner.stepLinks.undo)
+            owner.stepLinks.undo();
+        else if (link == "Redo" && owner.stepLinks.redo)
+            owner.stepLinks.redo();
+        repaint();
+        return;
+    }
+}
+
 void ChatPanel::MessageList::paint (juce::Graphics& g)
 {
     const int listWidth = getWidth();
@@ -363,6 +396,13 @@ void ChatPanel::MessageList::paint (juce::Graphics& g)
         g.fillRoundedRectangle (bubble.bounds, 10.0f);
         g.setOpacity (1.0f);
         bubble.layout.draw (g, bubble.bounds.reduced (10.0f));
+
+        if (const auto link = owner.linkTextFor (bubble.stepId); link.isNotEmpty())
+        {
+            g.setColour (theme::accent2);
+            g.setFont (theme::font (12.5f, true));
+            g.drawText (link, bubble.linkBounds, juce::Justification::bottomLeft, false);
+        }
     }
 
     if (owner.assistant.busy)

@@ -13,13 +13,14 @@
 class ChatPanel : public juce::Component, public juce::ChangeListener
 {
 public:
-    /** Draws the bubbles and the typing indicator; handles no input. */
+    /** Draws the bubbles and the typing indicator; a click on a reply's Undo or Redo link runs it. */
     class MessageList : public juce::Component
     {
     public:
         explicit MessageList (ChatPanel& ownerPanel) : owner (ownerPanel) {}
 
         void paint (juce::Graphics&) override;
+        void mouseUp (const juce::MouseEvent&) override;
 
         double animationTime = 0.0; // seconds; the editor's timer moves it while busy
         ChatPanel& owner;
@@ -60,9 +61,22 @@ public:
     {
         ClaudeAssistant::Role role = ClaudeAssistant::Role::user;
         juce::String text;
+        int stepId = 0; // a reply that applied a sound or groove carries an Undo / Redo link
         juce::TextLayout layout;
-        juce::Rectangle<float> bounds;
+        juce::Rectangle<float> bounds, linkBounds;
     };
+
+    /** What a reply's link offers now: "Undo" while its step is the last done, "Redo" while it is
+        the last undone, nothing otherwise. */
+    juce::String linkTextFor (int stepId) const;
+
+    /** The history behind the links (the processor's); unset, replies carry no links. */
+    struct StepLinks
+    {
+        std::function<int()> undoId, redoId;
+        std::function<void()> undo, redo;
+    };
+    StepLinks stepLinks;
 
     /** The bubbles of the assistant's messages in a list of this width. Wrapping is the costly
         part of drawing a conversation, so each message is laid out once per list width and kept

@@ -45,7 +45,12 @@ DrumPage::DrumPage (VelmoraProcessor& p) : processor (p), drums (p.drums)
     {
         auto* pill = kitPills.add (new Pill (drumkits::kitNames()[i]));
         pill->setWantsKeyboardFocus (false);
-        pill->onClick = [this, i] { drums.loadKit (i); };
+        pill->onClick = [this, i]
+        {
+            processor.beginStep();
+            drums.loadKit (i);
+            processor.endStep ("kit " + drumkits::kitNames()[i]);
+        };
         addAndMakeVisible (pill);
     }
     for (int i = 0; i < numPads; ++i)
@@ -112,7 +117,11 @@ void DrumPage::buildEditorCard()
     kitBox.onChange = [this]
     {
         if (kitBox.getSelectedId() >= 1)
+        {
+            processor.beginStep();
             drums.loadUserKit (kitBox.getText());
+            processor.endStep ("kit " + kitBox.getText());
+        }
     };
     addAndMakeVisible (kitBox);
     saveKitButton.setColour (juce::TextButton::buttonColourId, theme::accent);
@@ -183,7 +192,9 @@ void DrumPage::audition (int pad, float velocity)
 void DrumPage::useKitSound (int pad)
 {
     const int kit = drums.currentKitIndex.load();
+    processor.beginStep();
     drums.setBuiltinSound (pad, kit >= 0 ? kit : 2, pad);
+    processor.endStep ("kit sound on pad " + juce::String (pad + 1));
     padMessage.clear();
     repaint();
 }
@@ -225,8 +236,10 @@ bool DrumPage::loadFileIntoPad (int pad, const juce::File& file)
             problem = "This sample is longer than 20 seconds - trim it to load it onto a pad.";
     }
 
+    processor.beginStep();
     if (problem.isEmpty() && ! drums.loadSample (pad, file))
         problem = "This file could not be read as audio.";
+    processor.endStep ("sample on pad " + juce::String (pad + 1));
 
     padMessagePad = pad;
     padMessage =

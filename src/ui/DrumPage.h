@@ -53,6 +53,7 @@ public:
         explicit StepGrid (DrumPage& page) : owner (page) {}
         void mouseDown (const juce::MouseEvent&) override;
         void mouseDrag (const juce::MouseEvent&) override;
+        void mouseUp (const juce::MouseEvent&) override;
         void paint (juce::Graphics&) override;
 
         /** Column (0..15) and row (0..15) under a point of the grid. */
@@ -66,6 +67,7 @@ public:
         int dragStep = 0;
         int dragStartVelocity = 0;
         bool velocityDrag = false;
+        bool strokeOpen = false; // a stroke on the grid is one undo step, from press to release
 
     private:
         void writeCell (int row, int step, std::uint16_t value);

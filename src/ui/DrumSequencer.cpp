@@ -113,9 +113,11 @@ void DrumPage::buildSequencerCard()
 
     clearButton.onClick = [this]
     {
+        processor.beginStep();
         for (auto& cell : drums.pattern)
             cell.store (0);
         drums.bumpRevision();
+        processor.endStep ("Clear");
         stepGrid.repaint();
     };
 
@@ -200,6 +202,9 @@ void DrumPage::StepGrid::mouseDown (const juce::MouseEvent& event)
     const auto cell = owner.drums.getCell (row, step);
     const int velocity = cell & 0xff;
 
+    if (! strokeOpen)
+        strokeOpen = owner.processor.beginStep();
+
     if (event.mods.isPopupMenu())
     {
         writeCell (row, step,
@@ -224,6 +229,13 @@ void DrumPage::StepGrid::mouseDown (const juce::MouseEvent& event)
     dragRow = row;
     dragStep = step;
     repaint();
+}
+
+void DrumPage::StepGrid::mouseUp (const juce::MouseEvent&)
+{
+    if (strokeOpen)
+        owner.processor.endStep ("step grid");
+    strokeOpen = false;
 }
 
 void DrumPage::StepGrid::mouseDrag (const juce::MouseEvent& event)

@@ -55,8 +55,9 @@ juce::String oscId (int n, const char* what)
 MainView::MainView (VelmoraProcessor& p)
     : processor (p), browser (p, [this] (const juce::String& name, const juce::String& category)
                               { savePresetOverlay.open (name, category); }),
-      visualiser (p), keyboard (p.keyboardState), chatPanel (p.assistant, [this] { settingsOverlay.show(); }),
-      drumPage (p), settingsOverlay (apiKeyAccess())
+      historyControls (p), visualiser (p), keyboard (p.keyboardState),
+      chatPanel (p.assistant, [this] { settingsOverlay.show(); }), drumPage (p),
+      settingsOverlay (apiKeyAccess())
 {
     setLookAndFeel (&lookAndFeel);
 
@@ -83,6 +84,12 @@ MainView::MainView (VelmoraProcessor& p)
     addAndMakeVisible (monoButton);
 
     browser.addTo (*this);
+    historyControls.addTo (*this);
+    setWantsKeyboardFocus (true);
+    chatPanel.stepLinks.undoId = [this] { return processor.history.undoId(); };
+    chatPanel.stepLinks.redoId = [this] { return processor.history.redoId(); };
+    chatPanel.stepLinks.undo = [this] { processor.undo(); };
+    chatPanel.stepLinks.redo = [this] { processor.redo(); };
     savePresetOverlay.onSave = [this] (const juce::String& name, const juce::String& category)
     { processor.saveCurrentAsPreset (name, category, userpresets::OnExisting::replace); };
     savePresetOverlay.exists = [this] (const juce::String& name, const juce::String& category) {
@@ -213,6 +220,7 @@ void MainView::resized()
     drumsTab.setBounds (322, 14, 84, 28);
     gearButton.setBounds (1132, 13, 28, 28);
     browser.layout();
+    historyControls.layout();
     visualiser.setBounds (16, 104, 744, 80);
     keyboard.setBounds (16, 774, 1148, 112);
     keyboard.fitKeysToWidth();
@@ -279,6 +287,7 @@ void MainView::showPage (bool showDrums)
     drumPage.setVisible (showDrums);
     keyboard.setVisible (! showDrums);
     browser.setHeaderControlsVisible (! showDrums);
+    historyControls.setSlotsVisible (! showDrums);
     chatPanel.setDrumMode (showDrums);
     chatPanel.setBounds (772, 66, 392, showDrums ? 820 : 696);
     repaint();
@@ -294,6 +303,22 @@ int MainView::readOscillatorMask() const
     return mask;
 }
 
+bool MainView::keyPressed (const juce::KeyPress& key)
+{
+    const auto mods = key.getModifiers();
+    if (! mods.isCommandDown() || mods.isAltDown())
+        return false;
+    const auto code = key.getKeyCode();
+    const bool z = code == 'Z' || code == 'z';
+    if (z && ! mods.isShiftDown())
+        processor.undo();
+    else if ((z && mods.isShiftDown()) || code == 'Y' || code == 'y')
+        processor.redo();
+    else
+        return false;
+    return true;
+}
+
 void MainView::timerCallback()
 {
     clockSeconds = juce::Time::getMillisecondCounterHiRes() / 1000.0;
@@ -303,6 +328,13 @@ void MainView::timerCallback()
     keyboard.updateGlow();
 
     browser.followProcessor();
+
+    if (const int serial = processor.historySerial.load(); serial != shownHistorySerial)
+    {
+        shownHistorySerial = serial;
+        historyControls.refresh();
+        chatPanel.messageList.repaint(); // the replies' Undo and Redo links follow the history
+    }
 
     if (const int mask = readOscillatorMask(); mask != oscActiveMask)
     {

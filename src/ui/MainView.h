@@ -4,6 +4,7 @@
 #include "ui/ChatPanel.h"
 #include "ui/DrumPage.h"
 #include "ui/HeaderButtons.h"
+#include "ui/HistoryControls.h"
 #include "ui/Keyboard.h"
 #include "ui/ModernLookAndFeel.h"
 #include "ui/Overlays.h"
@@ -77,6 +78,10 @@ public:
     void resized() override;
     void timerCallback() override;
 
+    /** Ctrl+Z undoes and Ctrl+Shift+Z (or Ctrl+Y) redoes, Cmd on macOS. The view takes the
+        keyboard focus when its background (or a control, which takes none) is clicked. */
+    bool keyPressed (const juce::KeyPress&) override;
+
     /** The key the settings overlay edits and the status pill reports. */
     juce::String getApiKey() const;
 
@@ -90,6 +95,7 @@ public:
     ChoiceBox* arpRateBox = nullptr;
     ChoiceBox* seqPatternBox = nullptr;
     PresetBrowser browser;
+    HistoryControls historyControls;
     int oscActiveMask = 0;
     juce::TextButton monoButton{ "MONO" };
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> monoAttachment;
@@ -103,6 +109,7 @@ public:
     SavePresetOverlay savePresetOverlay;
     double clockSeconds = 0.0;
     bool keyShown = false;
+    int shownHistorySerial = -1;
 
     inline static const juce::Rectangle<int> statusPillBounds{ 990, 15, 132, 24 };
     inline static const juce::Rectangle<int> shineBounds{ 0, 54, canvasWidth, 2 };

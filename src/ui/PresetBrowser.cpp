@@ -128,21 +128,35 @@ void PresetBrowser::stepBy (int delta)
     if (n == 0)
         return;
 
-    const int id = presetBox.getSelectedId();
-    const int index = id <= 0 ? 0 : ((id - 1 + delta) % n + n) % n;
+    // The entry chosen in the box; while the box marks the sound as changed ("Name *"), the entry
+    // it came from.
+    int current = presetBox.getSelectedId() - 1;
+    if (current < 0 && shownModified && presetBox.getText() == markedText)
+        current = shownPosition;
+    const int index = current < 0 ? 0 : ((current + delta) % n + n) % n;
     loadEntry ((size_t) index);
 }
 
 void PresetBrowser::updatePresetDisplay()
 {
     lastPresetSerial = processor.presetSerial.load();
+    lastParameterChanges = processor.parameterChanges.load();
     const auto [name, category] = processor.getPresetNameAndCategory();
+    shownModified = processor.soundDiffersFromItsPreset();
+    const juce::String mark = shownModified ? " *" : "";
 
-    if (const int index = presetCategories().indexOf (category); index >= 0)
-        currentCategory = index;
+    const int categoryIndex = presetCategories().indexOf (category);
+    if (categoryIndex >= 0)
+        currentCategory = categoryIndex;
 
     selectCategory (currentCategory, false);
 
+    // A sound of no category (Init) lights no tab; the box still lists the last category shown.
+    if (categoryIndex < 0)
+        for (auto* tab : categoryTabs)
+            tab->setToggleState (false, juce::dontSendNotification);
+
+    shownPosition = -1;
     const auto& factory = factoryPresets();
     for (size_t i = 0; i < listedPresets.size(); ++i)
     {
@@ -151,24 +165,42 @@ void PresetBrowser::updatePresetDisplay()
             entry.isUser ? processor.userPresets[entry.index].name : factory[entry.index].name;
         if (listedName == name)
         {
+            shownPosition = (int) i;
             presetBox.setSelectedId ((int) i + 1, juce::dontSendNotification);
+            if (shownModified)
+            {
+                markedText = presetBox.getItemText ((int) i) + mark;
+                presetBox.setText (markedText, juce::dontSendNotification);
+            }
             return;
         }
     }
 
-    presetBox.setText (name, juce::dontSendNotification);
+    presetBox.setText (name + mark, juce::dontSendNotification);
 }
 
 void PresetBrowser::followProcessor()
 {
     if (processor.presetSerial.load() != lastPresetSerial)
+    {
+        updatePresetDisplay();
+        return;
+    }
+
+    // Whether the sound still matches its preset is looked at a few times a second while
+    // parameters move, not on every frame.
+    if (++framesSinceMarkCheck < 6 || processor.parameterChanges.load() == lastParameterChanges)
+        return;
+    framesSinceMarkCheck = 0;
+    lastParameterChanges = processor.parameterChanges.load();
+    if (processor.soundDiffersFromItsPreset() != shownModified)
         updatePresetDisplay();
 }
 
 void PresetBrowser::openSaveDialog()
 {
     auto name = processor.getPresetNameAndCategory().first;
-    if (name == "Claude Sound")
+    if (name == "Claude Sound" || name == VelmoraProcessor::initName)
         name = {};
 
     const auto& categories = presetCategories();

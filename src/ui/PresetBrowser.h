@@ -53,9 +53,14 @@ public:
     juce::ComboBox presetBox;
     juce::TextButton prevButton{ "<" }, nextButton{ ">" }, savePresetButton{ "Save" };
     int lastPresetSerial = 0;
+    int shownPosition = -1;     // the listed entry the box shows, or -1
+    bool shownModified = false; // the box marks the sound as changed from its preset ("Name *")
+    juce::String markedText;
 
 private:
     void openSaveDialog();
+
+    int lastParameterChanges = 0, framesSinceMarkCheck = 0;
 
     OpenSaveDialog onOpenSave;
 };

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The standalone app in a real X server (Xvfb), driven with real mouse and key events through
 # xdotool. On the synth page: click the "Pad" category tab, then the next-preset button, then drag
-# the cutoff knob up. On the drum page: ask the chat panel for a groove (answered by a loopback
+# the cutoff knob up, drag the resonance knob and undo that with the header's Undo button. On the drum page: ask the chat panel for a groove (answered by a loopback
 # stand-in for the Messages API), click cells of the step grid on two bars, and play a pad. The
 # effects are checked from outside the process: screen captures (xwd) must change where those
 # controls are, the request must carry the typed line, and the state the app saves when its close
@@ -216,9 +216,10 @@ fi
 share=$(changed "$work/start.xwd" "$work/pad.xwd" 474 14 240 28)
 holds "$share > 0.01" && pass "the preset box shows another name ($share changed)" \
     || fail "the preset box did not change ($share)"
-share=$(changed "$work/start.xwd" "$work/pad.xwd" 16 66 100 28)
-holds "$share > 0.05" && pass "the Bass tab went dark ($share changed)" \
-    || fail "the Bass tab did not change ($share)"
+# A fresh instance plays the Init sound, which lights no category tab.
+rgb=$(pixel_at 30 80 "$work/start.xwd")
+colour_is "$rgb" "b < 80" && pass "no tab was lit for the Init sound (rgb $rgb)" \
+    || fail "a tab was lit before any preset was chosen (rgb $rgb)"
 
 # 2. The next-preset button.
 click 734 28
@@ -246,6 +247,27 @@ fi
 share=$(changed "$work/next.xwd" "$work/drag.xwd" 16 774 1148 112)
 holds "$share < 0.001" && pass "the keyboard stayed as it was" \
     || fail "the keyboard changed ($share)"
+
+# 3b. Drag the resonance knob up, then press the header's Undo button: the knob goes back (and the
+#     saved state must hold the preset's resonance beside the dragged cutoff).
+read -r rx ry <<<"$(to_screen 552 273)"
+xdotool mousemove --sync "$rx" "$ry" mousedown 1
+for step in 1 2 3 4 5 6; do
+    xdotool mousemove --sync "$rx" $((ry - 10 * step))
+    sleep 0.05
+done
+xdotool mouseup 1
+if share=$(await "$work/reso.xwd" 3 differs_from "$work/drag.xwd" 513 236 79 90 0.03); then
+    pass "the resonance knob moved on screen ($share changed)"
+else
+    fail "the resonance knob did not change on screen ($share)"
+fi
+click 844 28
+sleep 0.3
+capture "$work/undone.xwd"
+share=$(changed "$work/drag.xwd" "$work/undone.xwd" 513 236 79 90)
+holds "$share < 0.01" && pass "Undo put the resonance knob back ($share differs)" \
+    || fail "after Undo the resonance knob still differs ($share)"
 
 # Drum page helpers. The step grid sits at canvas (24, 610, 728, 268): 16 rows of 16.75, a label
 # column of 96, then 16 columns of 39.5.
@@ -425,6 +447,10 @@ saved_cutoff=$(screen param "$work/state.xml" cutoff)
 holds "$saved_cutoff > $preset_cutoff * 1.2" \
     && pass "the dragged cutoff was saved ($preset_cutoff Hz -> $saved_cutoff Hz)" \
     || fail "saved cutoff $saved_cutoff Hz, preset has $preset_cutoff Hz: the drag did not reach the parameter"
+preset_reso=$(screen param "$work/preset.xml" resonance)
+saved_reso=$(screen param "$work/state.xml" resonance)
+[ "$saved_reso" = "$preset_reso" ] && pass "the undone resonance drag left the preset's resonance ($saved_reso)" \
+    || fail "saved resonance $saved_reso, the preset has $preset_reso: Undo did not restore it"
 
 # The groove as the reply set it, with the clicked cells toggled: the first kick cleared, plain hits
 # (velocity 100, one stroke) on pad 6 step 7, pad 10 step 14, pad 3 step 38 and pad 8 steps 45-48,

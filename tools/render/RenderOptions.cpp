@@ -78,6 +78,11 @@ Sound designer (after the setup above, before rendering):
   --store-api-key        read an Anthropic API key from standard input and store it in the
                          settings file, readable by you only (alone, or before rendering)
 
+Sound history (after the setup and the chat):
+  --undo                 undo the last step: a preset, a restored state, a reply's sound or
+                         groove (repeatable; with --redo, in the order given)
+  --redo                 redo the last step undone
+
 After rendering:
   --save-state FILE      write the instance's state
   --save-preset NAME --category CAT
@@ -192,6 +197,10 @@ RenderOptions parseRenderOptions (const juce::StringArray& args)
             if (! spec.containsChar ('=') || id.isEmpty())
                 throw RenderError ("--set expects ID=VALUE, not '" + spec.toStdString() + "'");
             o.sets.emplace_back (id, spec.fromFirstOccurrenceOf ("=", false, false).trim());
+        }
+        else if (arg == "--undo" || arg == "--redo")
+        {
+            o.historyMoves.push_back (arg == "--undo");
         }
         else if (arg == "--ask")
         {

@@ -48,6 +48,7 @@ struct RenderOptions
 
     // The sound designer, after every setup above.
     std::vector<juce::String> asks;
+    std::vector<bool> historyMoves; // --undo (true) and --redo (false), in the order given
     ClaudeAssistant::Mode chatMode = ClaudeAssistant::Mode::synth;
     double askTimeout = 120.0;
     bool storeApiKey = false;

@@ -37,5 +37,9 @@ void storeApiKeyOption (VelmoraProcessor&, const RenderOptions&);
 /** --ask lines, each sent and answered in turn, chat lines printed as "role: text"; then the
     glides and requested saves run out. False when an exchange ended in an error line. */
 bool runAssistantOptions (VelmoraProcessor&, const RenderOptions&);
+/** --undo and --redo, in order, after the setup and the chat; a move with nothing to undo or
+    redo is an error. */
+void applyHistoryOptions (VelmoraProcessor&, const RenderOptions&);
+
 /** --screenshot FILE.png with --page and --scale: paints the editor offscreen into a PNG. */
 void saveScreenshot (VelmoraProcessor&, const RenderOptions&);

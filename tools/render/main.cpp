@@ -56,8 +56,8 @@ int run (const juce::StringArray& args)
         processor.setRandomSeed (*options.seed);
 
     storeApiKeyOption (processor, options);
-    if (options.storeApiKey && ! options.rendersAudio() && ! options.listPresets
-        && options.screenshotFile == juce::File())
+    if (options.storeApiKey && ! options.rendersAudio() && ! options.listPresets &&
+        options.screenshotFile == juce::File())
         return 0;
 
     if (options.listPresets)
@@ -84,6 +84,7 @@ int run (const juce::StringArray& args)
 
     if (! runAssistantOptions (processor, options))
         return 1;
+    applyHistoryOptions (processor, options);
 
     if (midi)
         renderAndSave (processor, options, *midi);
