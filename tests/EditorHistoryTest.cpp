@@ -18,6 +18,7 @@ struct EditorHistory : EditorTest
         auto& slider = knobFor (view(), id).slider;
         const auto centre = slider.getLocalBounds().getCentre().toFloat();
         dragComponent (slider, centre, { 0.0f, dy }, juce::ModifierKeys::leftButtonModifier);
+        dispatch(); // the step is recorded from the message loop
     }
 };
 } // namespace

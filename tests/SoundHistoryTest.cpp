@@ -83,6 +83,7 @@ struct SoundHistory : AssistantFixture
         p.beginChangeGesture();
         p.setValueNotifyingHost (p.convertTo0to1 (plainValue));
         p.endChangeGesture();
+        processor.flushPendingSteps(); // as the message loop records it
     }
 
     void automate (const char* id, float plainValue)
@@ -275,6 +276,7 @@ TEST_F (SoundHistory, AudioThreadAllocatesNothingWhileStepsAreRecordedAndUndone)
         cutoff->beginChangeGesture();
         cutoff->setValueNotifyingHost ((float) (i % 10) / 10.0f);
         cutoff->endChangeGesture();
+        p.flushPendingSteps();
         p.beginStep();
         p.drums.setCell (i % 16, i % 32, DrumMachine::makeCell (90, 1 + i % 4));
         p.endStep ("step grid");
@@ -442,7 +444,8 @@ TEST_F (SoundHistory, TheHistoryIsBounded)
         gesture (i % 2 == 0 ? "cutoff" : "resonance", i % 2 == 0 ? 100.0f + (float) i : (float) i / 150.0f);
     EXPECT_EQ (processor.history.numUndoSteps(), 100u);
     const auto full = processor.history.bytes();
-    std::cout << "[ history  ] 100 knob steps weigh " << full / 1024 << " KB, the kit's samples included\n";
+    std::cout << "[ history  ] 100 knob steps weigh " << full / 1024
+              << " KB beside the samples on the pads\n";
     EXPECT_LT (full, (size_t) 32 * 1024 * 1024);
 
     // Samples kept only for undo count too: many loads drop the oldest steps, never the memory bound.

@@ -13,8 +13,8 @@
     are taken in without a step (rebase), so undo never reverts them as part of a later step.
 
     State must be copyable and comparable with ==, and tell what a set of states weighs together
-    (`static size_t bytesOf (const std::vector<const State*>&)`, so that what states share is
-    counted once). Message thread only. */
+    (`static size_t bytesOf (const std::vector<const State*>&)`, the current state first, so that
+    what states share is counted once). Message thread only. */
 template <typename State> class History
 {
 public:
@@ -124,7 +124,8 @@ private:
     {
         while (undoSteps.size() > limits.maxSteps)
             undoSteps.pop_front();
-        while (! undoSteps.empty() && bytes() > limits.maxBytes)
+        // The last step is always kept: one oversized state never turns undo off.
+        while (undoSteps.size() > 1 && bytes() > limits.maxBytes)
             undoSteps.pop_front();
     }
 

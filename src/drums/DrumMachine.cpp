@@ -631,7 +631,9 @@ void DrumMachine::RetiredSamples::retire (SamplePtr sample)
         return;
 
     const juce::ScopedLock sl (lock);
-    samples.push_back (std::move (sample));
+    // A sample can come back to a pad and leave it again (undo, redo): it is kept once.
+    if (std::find (samples.begin(), samples.end(), sample) == samples.end())
+        samples.push_back (std::move (sample));
     startTimer (500);
 }
 

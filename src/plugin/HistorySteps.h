@@ -5,7 +5,8 @@
 
 #include "plugin/PluginProcessor.h"
 
-#include <set>
+#include <algorithm>
+#include <vector>
 
 namespace historysteps
 {
@@ -23,10 +24,17 @@ inline bool onMessageThread()
 
 /** Turns the editor's change gestures into steps: a gesture that starts while no other change is
     being made (a preset glide, an assistant reply, an undo) is the user's, and its end records
-    one step named after the parameter. Counts every parameter change for the modified mark. */
-struct VelmoraProcessor::GestureSteps : juce::AudioProcessorListener
+    one step named after the parameter. Counts every parameter change for the modified mark.
+
+    JUCE calls these while holding the parameter's listener lock, which the audio thread may need
+    for host automation: the callbacks only copy the values before the gesture (atomics, into
+    storage made up front) and post the step, which is recorded on the message thread after. */
+struct VelmoraProcessor::GestureSteps : juce::AudioProcessorListener, juce::AsyncUpdater
 {
-    explicit GestureSteps (VelmoraProcessor& p) : processor (p) {}
+    explicit GestureSteps (VelmoraProcessor& p)
+        : processor (p), open ((size_t) p.getParameters().size(), false), before (p.rawValues.size())
+    {
+    }
 
     void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override
     {
@@ -37,28 +45,59 @@ struct VelmoraProcessor::GestureSteps : juce::AudioProcessorListener
 
     void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
     {
-        if (! historysteps::onMessageThread() || processor.operationDepth > 0 || processor.applyingHistory)
+        if (! historysteps::onMessageThread() || processor.operationDepth > 0 || processor.applyingHistory ||
+            ! juce::isPositiveAndBelow (index, (int) open.size()) || open[(size_t) index])
             return;
-        if (userGestures.empty())
-            processor.beginStep();
-        userGestures.insert (index);
+        // A step still waiting to be recorded keeps its own start.
+        if (numOpen == 0 && ! pending)
+            for (size_t i = 0; i < before.size(); ++i)
+                before[i] = processor.rawValues[i] != nullptr ? processor.rawValues[i]->load() : 0.0f;
+        open[(size_t) index] = true;
+        ++numOpen;
     }
 
     void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override
     {
-        if (! historysteps::onMessageThread() || userGestures.erase (index) == 0)
+        if (! historysteps::onMessageThread() || ! juce::isPositiveAndBelow (index, (int) open.size()) ||
+            ! open[(size_t) index])
             return;
-        if (auto* parameter = processor.getParameters()[index]; parameter != nullptr && userGestures.empty())
+        open[(size_t) index] = false;
+        if (--numOpen == 0)
         {
-            const auto id = dynamic_cast<juce::RangedAudioParameter*> (parameter) != nullptr
-                                ? static_cast<juce::RangedAudioParameter*> (parameter)->getParameterID()
-                                : juce::String (index);
-            processor.endStep (parameter->getName (64).toLowerCase(), id);
+            endedIndex = index;
+            pending = true;
+            triggerAsyncUpdate();
         }
     }
 
+    void handleAsyncUpdate() override { flush(); }
+
+    /** Records the step of a finished gesture now, if one waits. */
+    void flush()
+    {
+        if (! pending)
+            return;
+        pending = false;
+        cancelPendingUpdate();
+        if (auto* parameter =
+                dynamic_cast<juce::RangedAudioParameter*> (processor.getParameters()[endedIndex]))
+            processor.commitGesture (before, parameter->getName (64).toLowerCase(),
+                                     parameter->getParameterID());
+    }
+
+    /** Forgets gestures that will never end (their control was destroyed mid-drag). */
+    void abandon()
+    {
+        flush();
+        std::fill (open.begin(), open.end(), false);
+        numOpen = 0;
+    }
+
     VelmoraProcessor& processor;
-    std::set<int> userGestures;
+    std::vector<bool> open;
+    std::vector<float> before;
+    int numOpen = 0, endedIndex = 0;
+    bool pending = false;
 };
 
 /** Records on the message thread the steps of changes made on a host thread (a restored state,
@@ -83,8 +122,7 @@ struct VelmoraProcessor::LateSteps : juce::AsyncUpdater
             const juce::ScopedLock sl (lock);
             std::swap (label, pending);
         }
-        processor.history.commit (processor.captureSound(), label, {}, historysteps::nowMs());
-        processor.historySerial.fetch_add (1);
+        processor.recordStep (label);
     }
 
     VelmoraProcessor& processor;

@@ -307,5 +307,5 @@ void VelmoraProcessor::getStateInformation (juce::MemoryBlock& destData)
 void VelmoraProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     if (pluginstate::restore (*this, data, sizeInBytes))
-        recordStep ("restored state");
+        recordStep (restoredStateLabel);
 }

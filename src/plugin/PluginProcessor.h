@@ -111,6 +111,14 @@ public:
     bool undo();
     bool redo();
 
+    /** Records now a step that is waiting to be recorded (a gesture that just ended, a restore). */
+    void flushPendingSteps();
+    /** Closes steps whose end will never come (the editor closed mid-drag). */
+    void abandonOpenSteps();
+    /** Records the step of an editor gesture: the values before it, then the sound now. */
+    void commitGesture (const std::vector<float>& beforeValues, const juce::String& label,
+                        const juce::String& mergeKey);
+
     SoundState captureSound() const;
     void applySound (const SoundState&);
 
@@ -141,6 +149,7 @@ public:
     std::vector<float> presetTargets (const Preset&) const;
 
     static constexpr const char* initName = "Init";
+    static constexpr const char* restoredStateLabel = "restored state";
 
     std::array<std::optional<SynthSlot>, 2> slots; // guarded by slotLock
     int activeSlot = 0;
@@ -179,6 +188,7 @@ private:
     void startHistory();
     void stopHistory();
     void applyPresetValues (const Preset& preset, bool animate);
+    void takeInChangesBeforeMoving();
 
     std::vector<std::atomic<float>*> rawValues; // each parameter's plain value, as the engine reads it
     std::unique_ptr<GestureSteps> gestureSteps;

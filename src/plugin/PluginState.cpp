@@ -205,17 +205,25 @@ const juce::Identifier slotsType{ "AB" };
     never compared two sounds stay as they were. */
 std::unique_ptr<juce::XmlElement> createSlotsXml (VelmoraProcessor& processor)
 {
-    const juce::ScopedLock sl (processor.slotLock);
-    if (! processor.isSlotUsed (1))
-        return {};
+    std::array<std::optional<SynthSlot>, 2> slots;
+    int active = 0;
+    {
+        const juce::ScopedLock sl (processor.slotLock);
+        if (! processor.isSlotUsed (1))
+            return {};
+        slots = processor.slots;
+        active = processor.getActiveSlot();
+    }
+    // The slot in use is the sound playing now (read outside the lock: it reads the parameters).
+    slots[(size_t) active] = processor.captureSynthSlot();
 
     auto xml = std::make_unique<juce::XmlElement> (slotsType.toString());
-    xml->setAttribute ("active", processor.getActiveSlot());
+    xml->setAttribute ("active", active);
     for (int i = 0; i < 2; ++i)
     {
-        // The slot in use is the sound playing now.
-        const auto slot =
-            i == processor.getActiveSlot() ? processor.captureSynthSlot() : *processor.slots[(size_t) i];
+        if (! slots[(size_t) i])
+            return {};
+        const auto& slot = *slots[(size_t) i];
         auto* e = xml->createNewChildElement ("SLOT");
         e->setAttribute ("index", i);
         e->setAttribute ("name", slot.name);

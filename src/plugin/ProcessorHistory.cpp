@@ -26,11 +26,21 @@ void setPlainExactly (juce::RangedAudioParameter& parameter, const std::atomic<f
     if (raw != nullptr && raw->load() == plain)
         return;
 
-    auto plainOf = [&parameter] (std::uint32_t bits)
+    // Steps (choices, switches, counts) convert exactly; the host reads them by their steps.
+    const auto& range = parameter.getNormalisableRange();
+    if (range.interval > 0.0f)
+    {
+        parameter.setValueNotifyingHost (parameter.convertTo0to1 (plain));
+        return;
+    }
+
+    // What the engine will read for a normalised value: the parameter keeps convertFrom0to1 of
+    // it, and the value-tree state converts the parameter's normalised value back again.
+    const auto plainOf = [&parameter] (std::uint32_t bits)
     {
         float v;
         std::memcpy (&v, &bits, sizeof v);
-        return parameter.convertFrom0to1 (v);
+        return parameter.convertFrom0to1 (parameter.convertTo0to1 (parameter.convertFrom0to1 (v)));
     };
     // Non-negative floats order like their bit patterns: bisect those between 0 and 1.
     std::uint32_t lo = 0, hi = 0x3f800000u;
@@ -67,7 +77,42 @@ void VelmoraProcessor::startHistory()
 void VelmoraProcessor::stopHistory()
 {
     removeListener (gestureSteps.get());
+    gestureSteps->cancelPendingUpdate();
     lateSteps->cancelPendingUpdate();
+}
+
+void VelmoraProcessor::flushPendingSteps()
+{
+    if (! onMessageThread())
+        return;
+    gestureSteps->flush();
+    lateSteps->handleUpdateNowIfNeeded();
+}
+
+void VelmoraProcessor::abandonOpenSteps()
+{
+    if (! onMessageThread())
+        return;
+    gestureSteps->abandon();
+    if (openSteps > 0)
+    {
+        openSteps = 1;
+        endStep ("edit");
+    }
+}
+
+void VelmoraProcessor::commitGesture (const std::vector<float>& beforeValues, const juce::String& label,
+                                      const juce::String& mergeKey)
+{
+    auto after = captureSound();
+    if (openSteps == 0)
+    {
+        auto before = after;
+        before.values = beforeValues;
+        history.rebase (std::move (before));
+    }
+    history.commit (std::move (after), label, mergeKey, nowMs());
+    historySerial.fetch_add (1);
 }
 
 SoundState VelmoraProcessor::captureSound() const
@@ -166,13 +211,31 @@ int VelmoraProcessor::recordStep (const juce::String& label)
         lateSteps->post (label);
         return 0;
     }
+    // A project opening: with nothing done yet, the restored sound is where the history starts
+    // (a first undo never goes back to the Init sound the host restored over).
+    if (label == restoredStateLabel && ! history.canUndo() && ! history.canRedo())
+    {
+        history.reset (captureSound());
+        historySerial.fetch_add (1);
+        return 0;
+    }
     const int id = history.commit (captureSound(), label, {}, nowMs());
     historySerial.fetch_add (1);
     return id;
 }
 
+void VelmoraProcessor::takeInChangesBeforeMoving()
+{
+    // A finished gesture whose step is still posted is recorded first; changes that were no steps
+    // (automation, the pattern length) are kept with the sound a redo brings back.
+    flushPendingSteps();
+    if (openSteps == 0)
+        history.rebase (captureSound());
+}
+
 bool VelmoraProcessor::undo()
 {
+    takeInChangesBeforeMoving();
     const auto state = history.undo();
     if (state)
         applySound (*state);
@@ -182,6 +245,7 @@ bool VelmoraProcessor::undo()
 
 bool VelmoraProcessor::redo()
 {
+    takeInChangesBeforeMoving();
     const auto state = history.redo();
     if (state)
         applySound (*state);
@@ -226,14 +290,20 @@ void VelmoraProcessor::selectSlot (int slot)
     if (slot == activeSlot && slots[(size_t) slot].has_value())
         return;
 
-    const juce::ScopedLock sl (slotLock);
     beginStep();
-    slots[(size_t) activeSlot] = captureSynthSlot();
-    if (! slots[(size_t) slot].has_value())
-        slots[(size_t) slot] = slots[(size_t) activeSlot]; // B starts as a copy of A
-    else
-        applySynthSlot (*slots[(size_t) slot]);
-    activeSlot = slot;
+    const auto leaving = captureSynthSlot();
+    std::optional<SynthSlot> arriving;
+    {
+        const juce::ScopedLock sl (slotLock);
+        slots[(size_t) activeSlot] = leaving;
+        if (! slots[(size_t) slot].has_value())
+            slots[(size_t) slot] = leaving; // B starts as a copy of A
+        else
+            arriving = slots[(size_t) slot];
+        activeSlot = slot;
+    }
+    if (arriving)
+        applySynthSlot (*arriving); // the host is told outside the lock
     endStep (slot == 0 ? "switch to A" : "switch to B");
 }
 
@@ -244,14 +314,20 @@ void VelmoraProcessor::copySlot (int from, int to)
     if (from == to)
         return;
 
-    const juce::ScopedLock sl (slotLock);
     beginStep();
-    slots[(size_t) activeSlot] = captureSynthSlot();
-    if (! slots[(size_t) from].has_value())
-        slots[(size_t) from] = slots[(size_t) activeSlot];
-    slots[(size_t) to] = slots[(size_t) from];
-    if (to == activeSlot)
-        applySynthSlot (*slots[(size_t) to]);
+    const auto playing = captureSynthSlot();
+    std::optional<SynthSlot> arriving;
+    {
+        const juce::ScopedLock sl (slotLock);
+        slots[(size_t) activeSlot] = playing;
+        if (! slots[(size_t) from].has_value())
+            slots[(size_t) from] = playing;
+        slots[(size_t) to] = slots[(size_t) from];
+        if (to == activeSlot)
+            arriving = slots[(size_t) to];
+    }
+    if (arriving)
+        applySynthSlot (*arriving);
     endStep (juce::String ("copy ") + (from == 0 ? "A to B" : "B to A"));
 }
 
@@ -304,13 +380,21 @@ bool VelmoraProcessor::soundDiffersFromItsPreset() const
     if (! source)
         return false;
 
+    // Parameters only (glides counted as arrived): this runs several times a second and takes no
+    // lock the audio thread uses.
+    std::vector<float> now (rawValues.size());
+    for (size_t i = 0; i < now.size(); ++i)
+        now[i] = rawValues[i] != nullptr ? rawValues[i]->load() : 0.0f;
+    for (const auto& [parameter, target] : animator.targets())
+        if (const auto at = (size_t) parameter->getParameterIndex(); at < now.size())
+            now[at] = parameter->convertFrom0to1 (target);
+
     const auto targets = presetTargets (*source);
-    const auto now = captureSound();
     const auto& all = getParameters();
-    for (size_t i = 0; i < targets.size() && i < now.values.size(); ++i)
+    for (size_t i = 0; i < targets.size() && i < now.size(); ++i)
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (all[(int) i]);
             ranged != nullptr && targets[i] >= 0.0f &&
-            std::abs (targets[i] - ranged->convertTo0to1 (now.values[i])) > 1.0e-4f)
+            std::abs (targets[i] - ranged->convertTo0to1 (now[i])) > 1.0e-4f)
             return true;
     return false;
 }

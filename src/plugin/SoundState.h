@@ -51,11 +51,15 @@ struct SoundState
     }
     bool operator!= (const SoundState& other) const { return ! operator== (other); }
 
-    /** What states weigh together: each state's own data, and every sample they keep alive once. */
+    /** What states weigh together: each state's own data, and once each sample they keep alive
+        beyond those of the first (current) state, which the pads hold anyway. */
     static size_t bytesOf (const std::vector<const SoundState*>& states)
     {
         size_t total = 0;
         std::set<const DrumMachine::Sample*> samples;
+        if (! states.empty())
+            for (const auto& sample : states.front()->samples)
+                samples.insert (sample.get());
         for (const auto* s : states)
         {
             total += s->bytes();

@@ -26,8 +26,13 @@ HistoryControls::HistoryControls (VelmoraProcessor& p) : processor (p)
         juce::PopupMenu menu;
         menu.addItem (copyAToB, "Copy A to B");
         menu.addItem (copyBToA, "Copy B to A");
-        menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&slotMenuButton),
-                            [this] (int item) { runMenuItem (item); });
+        menu.showMenuAsync (
+            juce::PopupMenu::Options().withTargetComponent (&slotMenuButton),
+            [this, alive = juce::Component::SafePointer<juce::Component> (&slotMenuButton)] (int item)
+            {
+                if (alive != nullptr) // the editor may have closed with the menu open
+                    runMenuItem (item);
+            });
     };
 }
 

@@ -126,6 +126,7 @@ MainView::MainView (VelmoraProcessor& p)
 MainView::~MainView()
 {
     stopTimer();
+    processor.abandonOpenSteps(); // a drag or grid stroke cut short by closing the editor
     setLookAndFeel (nullptr);
 }
 
