@@ -232,13 +232,17 @@ sleep 1.1 # the preset's parameter glides (0.9 s) end before the knob is dragged
 capture "$work/next.xwd"
 
 # 3. Drag the cutoff knob up by 60 screen pixels with the button held.
-read -r kx ky <<<"$(to_screen 473 273)"
-xdotool mousemove --sync "$kx" "$ky" mousedown 1
-for step in 1 2 3 4 5 6; do
-    xdotool mousemove --sync "$kx" $((ky - 10 * step))
-    sleep 0.05
-done
-xdotool mouseup 1
+drag_knob_up() { # canvas x y of the knob's centre
+    local kx ky step
+    read -r kx ky <<<"$(to_screen "$1" "$2")"
+    xdotool mousemove --sync "$kx" "$ky" mousedown 1
+    for step in 1 2 3 4 5 6; do
+        xdotool mousemove --sync "$kx" $((ky - 10 * step))
+        sleep 0.05
+    done
+    xdotool mouseup 1
+}
+drag_knob_up 473 273
 if share=$(await "$work/drag.xwd" 3 differs_from "$work/next.xwd" 434 236 79 90 0.03); then
     pass "the cutoff knob moved on screen ($share changed)"
 else
@@ -250,13 +254,7 @@ holds "$share < 0.001" && pass "the keyboard stayed as it was" \
 
 # 3b. Drag the resonance knob up, then press the header's Undo button: the knob goes back (and the
 #     saved state must hold the preset's resonance beside the dragged cutoff).
-read -r rx ry <<<"$(to_screen 552 273)"
-xdotool mousemove --sync "$rx" "$ry" mousedown 1
-for step in 1 2 3 4 5 6; do
-    xdotool mousemove --sync "$rx" $((ry - 10 * step))
-    sleep 0.05
-done
-xdotool mouseup 1
+drag_knob_up 552 273
 if share=$(await "$work/reso.xwd" 3 differs_from "$work/drag.xwd" 513 236 79 90 0.03); then
     pass "the resonance knob moved on screen ($share changed)"
 else
