@@ -17,15 +17,6 @@
 
 namespace
 {
-std::string repeat (const std::string& text, int times)
-{
-    std::string out;
-    out.reserve (text.size() * (size_t) times);
-    for (int i = 0; i < times; ++i)
-        out += text;
-    return out;
-}
-
 std::string zlibBomb()
 {
     juce::MemoryOutputStream packed;
@@ -79,7 +70,7 @@ TEST_F (AssistantSettingsFile, HostileFilesAreRefusedQuicklyAndLeftAsTheyWere)
     };
     const Case cases[] = {
         { "30 000 nested elements",
-          "<PROPERTIES>" + repeat ("<a>", 30000) + repeat ("</a>", 30000) + "</PROPERTIES>" },
+          "<PROPERTIES>" + repeated ("<a>", 30000) + repeated ("</a>", 30000) + "</PROPERTIES>" },
         { "a lone UTF-8 lead byte", "<PROPERTIES>\xc3" },
         { "an exponential entity",
           head + laughs + "<PROPERTIES><VALUE name=\"k\" val=\"&d;&d;&d;\"/></PROPERTIES>" },
@@ -91,7 +82,7 @@ TEST_F (AssistantSettingsFile, HostileFilesAreRefusedQuicklyAndLeftAsTheyWere)
                                                   "\">]><PROPERTIES>&s;</PROPERTIES>" },
         { "the binary, compressed form", zlibBomb() },
         { "100 000 values",
-          "<PROPERTIES>" + repeat ("<VALUE name=\"k\" val=\"v\"/>", 100000) + "</PROPERTIES>" },
+          "<PROPERTIES>" + repeated ("<VALUE name=\"k\" val=\"v\"/>", 100000) + "</PROPERTIES>" },
         { "another root", "<KEYS><VALUE name=\"anthropicApiKey\" val=\"sk-ant-x\"/></KEYS>" },
     };
 

@@ -17,15 +17,6 @@ namespace
 {
 using safexml::Error;
 
-std::string repeated (const std::string& s, int times)
-{
-    std::string result;
-    result.reserve (s.size() * (size_t) times);
-    for (int i = 0; i < times; ++i)
-        result += s;
-    return result;
-}
-
 std::string nested (int depth)
 {
     return repeated ("<a>", depth) + repeated ("</a>", depth);

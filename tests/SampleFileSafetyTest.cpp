@@ -138,14 +138,6 @@ Bytes mp3Frames (int count, juce::uint8 mode)
     return b;
 }
 
-Bytes repeated (const std::string& text, int times)
-{
-    Bytes b;
-    for (int i = 0; i < times; ++i)
-        b.insert (b.end(), text.begin(), text.end());
-    return b;
-}
-
 Bytes countedChunkBody (juce::uint32 count, int extraBytes)
 {
     Bytes b;
@@ -247,7 +239,14 @@ TEST_F (SampleFiles, MetadataChunksAreNeverParsedSoAbsurdOnesCostNothing)
                 return b;
             }(),
             {} } },
-        { "iXML", { "iXML", repeated ("<a>", 200000), {} } },
+        { "iXML",
+          { "iXML",
+            []
+            {
+                const auto text = repeated ("<a>", 200000);
+                return Bytes (text.begin(), text.end());
+            }(),
+            {} } },
         { "LIST",
           { "LIST",
             []

@@ -146,6 +146,8 @@ public:
 
     /** True when the synth sound no longer matches the preset it came from (or the Init sound). */
     bool soundDiffersFromItsPreset() const;
+    /** Each parameter's normalised value for a preset (the default where it names none); -1 for
+        the drum parameters, which presets never carry. */
     std::vector<float> presetTargets (const Preset&) const;
 
     static constexpr const char* initName = "Init";

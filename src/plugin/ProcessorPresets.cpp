@@ -32,36 +32,17 @@ void VelmoraProcessor::applyPresetValues (const Preset& preset, bool animate)
     auto* mm = juce::MessageManager::getInstanceWithoutCreating();
     const bool onMessageThread = mm != nullptr && mm->isThisTheMessageThread();
 
-    for (auto* p : getParameters())
+    const auto targets = presetTargets (preset);
+    const auto& all = getParameters();
+    for (int i = 0; i < all.size(); ++i)
     {
-        auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (p);
-        if (parameter == nullptr)
+        auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (all[i]);
+        const float v = targets[(size_t) i];
+        if (parameter == nullptr || v < 0.0f) // drum parameters: presets never carry them
             continue;
 
         const auto id = parameter->getParameterID();
-        if (userpresets::isDrumParameter (id))
-            continue;
-
         auto* choice = dynamic_cast<juce::AudioParameterChoice*> (parameter);
-        float v = parameter->getDefaultValue();
-
-        for (const auto& [key, value] : preset.values)
-        {
-            if (key != id)
-                continue;
-
-            if (choice != nullptr)
-            {
-                const int k = choice->choices.indexOf (value.toString());
-                if (k >= 0)
-                    v = choice->convertTo0to1 ((float) k);
-            }
-            else
-            {
-                v = parameter->convertTo0to1 ((float) (double) value);
-            }
-        }
-
         const bool jumps =
             choice != nullptr || dynamic_cast<juce::AudioParameterBool*> (parameter) != nullptr;
 

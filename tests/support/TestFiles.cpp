@@ -45,3 +45,12 @@ juce::File createUniqueTempFolder (const juce::String& prefix)
         return {};
     return juce::File (juce::String::fromUTF8 (path.data()));
 }
+
+std::string repeated (const std::string& text, int times)
+{
+    std::string result;
+    result.reserve (text.size() * (size_t) times);
+    for (int i = 0; i < times; ++i)
+        result += text;
+    return result;
+}
