@@ -3,6 +3,7 @@
 #include "support/AssistantFixture.h"
 
 #include "assistant/WireJson.h"
+#include "core/Parameters.h"
 #include "drums/DrumKits.h"
 #include "presets/Preset.h"
 
@@ -44,13 +45,14 @@ void expectStrict (const juce::var& schema, const juce::String& path)
         expectStrict (schema["items"], path + "[]");
 }
 
+/** The sound's parameters in host order: neither drums nor the MPE depths, which belong to the
+    instrument. */
 juce::StringArray synthParameterIds (VelmoraProcessor& processor)
 {
     juce::StringArray ids;
     for (auto* p : processor.getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
-            if (! ranged->getParameterID().startsWith ("pad") &&
-                ! ranged->getParameterID().startsWith ("drum"))
+            if (params::synthParameterIds().contains (ranged->getParameterID()))
                 ids.add (ranged->getParameterID());
     return ids;
 }

@@ -1,6 +1,8 @@
 // The saved instance state: byte layout, round trips, defaults and refused blocks.
 #include "PluginStateTestSupport.h"
 
+#include "core/Parameters.h"
+
 #include "drums/DrumKits.h"
 #include "presets/Preset.h"
 
@@ -50,13 +52,17 @@ TEST_F (PluginStateTest, WrapperAndXmlLayout)
     EXPECT_EQ (xml->getStringAttribute ("presetIndex"), "-1");
     EXPECT_FLOAT_EQ ((float) xml->getDoubleAttribute ("editorScale"), 0.85f);
 
-    // One PARAM per parameter, plain units, then DRUMS last.
+    // One PARAM per parameter, plain units, then DRUMS last. The MPE depths are left out while
+    // they hold their defaults.
     const auto& parameters = source.getParameters();
-    ASSERT_EQ (xml->getNumChildElements(), parameters.size() + 1);
+    const auto& expression = params::expressionParameterIds();
+    ASSERT_EQ (xml->getNumChildElements(), parameters.size() - expression.size() + 1);
     for (int i = 0; i < parameters.size(); ++i)
     {
         auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (parameters[i]);
         ASSERT_NE (parameter, nullptr);
+        if (expression.contains (parameter->getParameterID()))
+            continue;
         auto* child = xml->getChildByAttribute ("id", parameter->getParameterID());
         ASSERT_NE (child, nullptr) << parameter->getParameterID();
         EXPECT_TRUE (child->hasTagName ("PARAM"));
@@ -396,9 +402,11 @@ TEST_F (PluginStateTest, ParametersTheStateDoesNotHoldTakeTheirDefaults)
     EXPECT_FLOAT_EQ (target.parameters.getParameter ("volume")->getValue(), 1.0f);
     EXPECT_FLOAT_EQ (target.parameters.getParameter ("reverb")->getValue(), 0.0f);
 
-    // The completed tree saves like any other: every parameter once.
+    // The completed tree saves like any other: every parameter once (the MPE depths at their
+    // defaults not at all).
     const auto xml = unwrap (save (target));
-    EXPECT_EQ (xml->getNumChildElements(), target.getParameters().size() + 1);
+    EXPECT_EQ (xml->getNumChildElements(),
+               target.getParameters().size() - params::expressionParameterIds().size() + 1);
 }
 
 TEST_F (PluginStateTest, StateWithoutDrumsKeepsTheDrumMachine)

@@ -1,6 +1,7 @@
 // The context block at the head of every user message: the current synth settings as JSON, or
 // the drum kit, pads, bars, swing and groove as text.
 #include "assistant/ClaudeAssistant.h"
+#include "core/Parameters.h"
 
 #include "assistant/WireJson.h"
 #include "drums/DrumMachine.h"
@@ -12,8 +13,7 @@ namespace
 bool isSynthParameter (const juce::AudioProcessorParameter* parameter)
 {
     const auto* ranged = dynamic_cast<const juce::RangedAudioParameter*> (parameter);
-    return ranged != nullptr && ! ranged->getParameterID().startsWith ("pad") &&
-           ! ranged->getParameterID().startsWith ("drum");
+    return ranged != nullptr && params::isSoundParameter (ranged->getParameterID());
 }
 
 /** One groove token: "." rest, "x" hit, "X" accent (velocity 110 or more), "2".."4" a roll. */

@@ -1,6 +1,7 @@
 // What comes back: one chat line for every outcome, and for a usable reply new parameter values,
 // a new groove or a saved preset. Also the local "save ..." command. All on the message thread.
 #include "assistant/ClaudeAssistant.h"
+#include "core/Parameters.h"
 
 #include "assistant/HttpPost.h"
 #include "assistant/WireJson.h"
@@ -27,7 +28,7 @@ juce::String keptNote (const juce::String& requested, const userpresets::Saved& 
 
 bool isSynthParameterId (const juce::String& id)
 {
-    return ! id.startsWith ("pad") && ! id.startsWith ("drum");
+    return params::isSoundParameter (id);
 }
 
 /** A reply is usable when it has the shape the schema promises for what it asks us to do:

@@ -1,6 +1,7 @@
 // The JSON schemas the replies must follow: strict objects (every property required, nothing
 // else allowed), built fresh for every request from the live parameter set.
 #include "assistant/ClaudeAssistant.h"
+#include "core/Parameters.h"
 
 #include "assistant/WireJson.h"
 #include "drums/DrumKits.h"
@@ -41,7 +42,7 @@ juce::var ClaudeAssistant::buildOutputSchema() const
         if (ranged == nullptr)
             continue;
         const auto id = ranged->getParameterID();
-        if (id.startsWith ("pad") || id.startsWith ("drum"))
+        if (! params::isSoundParameter (id))
             continue;
 
         juce::var entry;

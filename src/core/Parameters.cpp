@@ -135,6 +135,25 @@ const juce::StringArray& synthParameterIds()
     return ids;
 }
 
+void addExpressionParameters (Layout& layout)
+{
+    addFloat (layout, "mpePressureLevel", "MPE Pressure > Level", 0.0f, 1.0f, 0.5f, {});
+    addFloat (layout, "mpePressureCutoff", "MPE Pressure > Cutoff", 0.0f, 1.0f, 0.25f, {});
+    addFloat (layout, "mpeSlideCutoff", "MPE Slide > Cutoff", 0.0f, 1.0f, 0.5f, {});
+}
+
+const juce::StringArray& expressionParameterIds()
+{
+    static const juce::StringArray ids{ "mpePressureLevel", "mpePressureCutoff", "mpeSlideCutoff" };
+    return ids;
+}
+
+bool isSoundParameter (const juce::String& parameterId)
+{
+    return ! parameterId.startsWith ("pad") && ! parameterId.startsWith ("drum") &&
+           ! parameterId.startsWith ("mpe");
+}
+
 void SynthPointers::cache (juce::AudioProcessorValueTreeState& state)
 {
     auto get = [&state] (const juce::String& id) { return state.getRawParameterValue (id); };
@@ -180,5 +199,8 @@ void SynthPointers::cache (juce::AudioProcessorValueTreeState& state)
     arpGate = get ("arpGate");
     arpSwing = get ("arpSwing");
     seqPattern = get ("seqPattern");
+    mpePressureLevel = get ("mpePressureLevel");
+    mpePressureCutoff = get ("mpePressureCutoff");
+    mpeSlideCutoff = get ("mpeSlideCutoff");
 }
 } // namespace params

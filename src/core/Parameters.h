@@ -21,6 +21,16 @@ void addSynthParameters (juce::AudioProcessorValueTreeState::ParameterLayout& la
 /** IDs of the synth parameters, in layout order. */
 const juce::StringArray& synthParameterIds();
 
+/** Appends the expression depths (how MPE pressure and slide move a note). They belong to the
+    instrument, not to a sound: presets, A/B slots and the sound designer leave them alone. */
+void addExpressionParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout);
+
+/** IDs of the expression depths, in layout order. */
+const juce::StringArray& expressionParameterIds();
+
+/** True for a parameter that is part of a sound: neither a drum nor an expression parameter. */
+bool isSoundParameter (const juce::String& parameterId);
+
 /** Live values of the synth parameters, read lock-free by the audio thread. */
 struct SynthPointers
 {
@@ -64,6 +74,9 @@ struct SynthPointers
     std::atomic<float>* arpGate = nullptr;
     std::atomic<float>* arpSwing = nullptr;
     std::atomic<float>* seqPattern = nullptr;
+    std::atomic<float>* mpePressureLevel = nullptr;
+    std::atomic<float>* mpePressureCutoff = nullptr;
+    std::atomic<float>* mpeSlideCutoff = nullptr;
 
     void cache (juce::AudioProcessorValueTreeState& state);
 };

@@ -65,6 +65,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout VelmoraProcessor::createLayo
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
     params::addSynthParameters (layout);
     DrumMachine::addParameters (layout);
+    params::addExpressionParameters (layout);
     return layout;
 }
 
@@ -206,6 +207,9 @@ void VelmoraProcessor::pushVoiceParameters()
     p.lfoRate = params::load (synthParams.lfoRate);
     p.lfoCutoff = params::load (synthParams.lfoCutoff);
     p.lfoPitch = params::load (synthParams.lfoPitch);
+    p.mpePressureLevel = params::load (synthParams.mpePressureLevel);
+    p.mpePressureCutoff = params::load (synthParams.mpePressureCutoff);
+    p.mpeSlideCutoff = params::load (synthParams.mpeSlideCutoff);
 
     synth.setVoiceParams (p);
 }
@@ -228,8 +232,13 @@ void VelmoraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     const juce::ScopedNoDenormals noDenormals;
     const int n = buffer.getNumSamples();
 
-    // 1. Clear the output.
+    // 1. Clear the output. A new tuning and the MPE switch take effect from this block on.
     buffer.clear();
+    if (const auto* table = tuningHandover.readNew())
+        synth.setKeyTable (*table);
+    const bool mpe = mpeEnabled.load (std::memory_order_relaxed);
+    synth.setMpe (mpe);
+    monoLegato.setMpe (mpe);
 
     // 2. Host MIDI plus the on-screen keyboard, into our own reserved buffer. Events outside the
     // block and malformed ones (data bytes of 128 or more) go no further.
@@ -262,7 +271,8 @@ void VelmoraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     const Arpeggiator::Settings arpSettings{
         params::loadInt (synthParams.arpMode),    params::loadInt (synthParams.arpRate),
         params::loadInt (synthParams.arpOctaves), params::load (synthParams.arpGate),
-        params::load (synthParams.arpSwing),      params::loadInt (synthParams.seqPattern)
+        params::load (synthParams.arpSwing),      params::loadInt (synthParams.seqPattern),
+        synth.getKeyTable().keysPerPeriod,        mpe
     };
     arp.process (midiIn, midiOut, n, arpSettings, host.bpm, sequencerBeat);
     midiIn.swapWith (midiOut);

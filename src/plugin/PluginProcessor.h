@@ -6,6 +6,7 @@
 #include "core/Parameters.h"
 #include "core/ScopeRing.h"
 #include "core/SequencerClock.h"
+#include "core/TripleBuffer.h"
 #include "drums/DrumMachine.h"
 #include "plugin/SoundState.h"
 #include "presets/ParamAnimator.h"
@@ -15,6 +16,7 @@
 #include "synth/Effects.h"
 #include "synth/MonoLegato.h"
 #include "synth/PolySynth.h"
+#include "synth/Tuning.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -172,6 +174,27 @@ public:
     void setPresetNameAndCategory (const juce::String& name, const juce::String& category);
     float editorScale = 0.85f;
 
+    //==============================================================================
+    // How the keys play: MPE and tuning. Neither is part of a sound; both are saved with the
+    // instance when in use.
+    std::atomic<bool> mpeEnabled{ false };
+
+    /** Retunes the keys from the texts of a Scala scale and an optional keyboard mapping (empty
+        for the standard one). Returns the reason when either is refused, leaving the tuning as it
+        was. Any thread but the audio thread; the audio thread picks the new tuning up without
+        locks at its next block. */
+    juce::String setTuning (const juce::String& scaleText, const juce::String& keyboardMapText);
+    void resetTuning();
+
+    struct TuningTexts
+    {
+        juce::String scale, keyboardMap; // both empty in standard tuning
+    };
+    TuningTexts getTuningTexts() const;
+    /** The scale's own description, its first line, or "Standard tuning". */
+    juce::String getTuningName() const;
+    std::atomic<int> tuningSerial{ 0 }; // changes with every new tuning
+
     juce::AudioProcessorValueTreeState parameters;
     DrumMachine drums;
     std::atomic<int> currentPage{ 0 };
@@ -208,6 +231,10 @@ private:
 
     HostPosition readHostPosition();
     void pushVoiceParameters();
+
+    TripleBuffer<tuning::KeyTable> tuningHandover;
+    juce::CriticalSection tuningLock; // serialises the writers; the audio thread never takes it
+    TuningTexts tuningTexts;          // guarded by tuningLock
 
     params::SynthPointers synthParams;
     float sharedLastPitch = 0.0f;

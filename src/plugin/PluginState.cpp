@@ -1,4 +1,5 @@
 #include "plugin/PluginState.h"
+#include "core/Parameters.h"
 
 #include "core/SafeXml.h"
 #include "drums/DrumKits.h"
@@ -14,6 +15,8 @@
 namespace
 {
 const juce::Identifier drumsType{ "DRUMS" };
+const juce::Identifier mpeType{ "MPE" };
+const juce::Identifier tuningType{ "TUNING" };
 constexpr int patternBytes = DrumMachine::numPads * DrumMachine::maxSteps * 2;
 
 /** C atoi, minus its undefined behaviour: saturates instead of overflowing. */
@@ -256,8 +259,8 @@ std::optional<SynthSlot> readSlot (const juce::XmlElement& xml, VelmoraProcessor
         const auto text = v->getStringAttribute ("value");
         const auto value = text.getFloatValue();
         auto* parameter = processor.parameters.getParameter (id);
-        if (! v->hasTagName ("V") || parameter == nullptr || id.startsWith ("pad") ||
-            id.startsWith ("drum") || ! text.containsOnly ("0123456789.eE-+") || ! std::isfinite (value) ||
+        if (! v->hasTagName ("V") || parameter == nullptr || ! params::isSoundParameter (id) ||
+            ! text.containsOnly ("0123456789.eE-+") || ! std::isfinite (value) ||
             value < parameter->getNormalisableRange().start ||
             value > parameter->getNormalisableRange().end || ! seen.insert (id).second)
             return {};
@@ -286,6 +289,50 @@ void restoreSlots (VelmoraProcessor& processor, const juce::XmlElement* xml)
     processor.slots = read;
     processor.activeSlot = intAttribute (*xml, "active", 0) == 1 ? 1 : 0;
 }
+/** Expression depths at their defaults are left out of the state: instances that never touched
+    them save exactly what they always did (a restore gives missing parameters their defaults). */
+void leaveOutDefaultExpression (juce::ValueTree& tree, juce::AudioProcessorValueTreeState& state)
+{
+    for (const auto& id : params::expressionParameterIds())
+    {
+        auto* parameter = state.getParameter (id);
+        auto child = tree.getChildWithProperty ("id", id);
+        if (parameter != nullptr && child.isValid() &&
+            (float) child.getProperty ("value") == parameter->convertFrom0to1 (parameter->getDefaultValue()))
+            tree.removeChild (child, nullptr);
+    }
+}
+
+/** MPE and the tuning, each written only when in use. */
+void addPlayingXml (VelmoraProcessor& processor, juce::XmlElement& root)
+{
+    if (processor.mpeEnabled.load())
+        root.createNewChildElement (mpeType.toString())->setAttribute ("on", 1);
+
+    const auto texts = processor.getTuningTexts();
+    if (texts.scale.isNotEmpty())
+    {
+        auto* e = root.createNewChildElement (tuningType.toString());
+        e->setAttribute ("scale", texts.scale);
+        if (texts.keyboardMap.isNotEmpty())
+            e->setAttribute ("keyboardMap", texts.keyboardMap);
+    }
+}
+
+/** A state without them plays standard MPE-less keys; a tuning that does not parse is refused as
+    a tuning file would be, and the keys play in standard tuning. */
+void restorePlaying (VelmoraProcessor& processor, const juce::XmlElement* mpeXml,
+                     const juce::XmlElement* tuningXml)
+{
+    processor.mpeEnabled = mpeXml != nullptr && mpeXml->getIntAttribute ("on") == 1;
+
+    if (tuningXml == nullptr || tuningXml->getStringAttribute ("scale").isEmpty() ||
+        processor
+            .setTuning (tuningXml->getStringAttribute ("scale"),
+                        tuningXml->getStringAttribute ("keyboardMap"))
+            .isNotEmpty())
+        processor.resetTuning();
+}
 } // namespace
 
 namespace pluginstate
@@ -293,6 +340,7 @@ namespace pluginstate
 void write (VelmoraProcessor& processor, juce::MemoryBlock& dest)
 {
     auto tree = processor.parameters.copyState();
+    leaveOutDefaultExpression (tree, processor.parameters);
     const auto [presetName, presetCategory] = processor.getPresetNameAndCategory();
     tree.setProperty ("presetName", presetName, nullptr);
     tree.setProperty ("presetCategory", presetCategory, nullptr);
@@ -304,6 +352,7 @@ void write (VelmoraProcessor& processor, juce::MemoryBlock& dest)
     {
         if (auto slots = createSlotsXml (processor))
             xml->addChildElement (slots.release());
+        addPlayingXml (processor, *xml);
         juce::AudioProcessor::copyXmlToBinary (*xml, dest);
     }
 }
@@ -318,13 +367,16 @@ bool restore (VelmoraProcessor& processor, const void* data, int sizeInBytes)
     // The first DRUMS child is the drum setup. Any further one is dropped as well: the live tree
     // never carries one, and a stale copy would otherwise be saved ahead of the fresh one.
     // The first AB child likewise holds the A/B slots; they never go into the parameter tree.
-    std::unique_ptr<juce::XmlElement> drumsXml, slotsXml;
+    // MPE and TUNING likewise describe how the keys play.
+    std::unique_ptr<juce::XmlElement> drumsXml, slotsXml, mpeXml, tuningXml;
     for (auto* child = root->getFirstChildElement(); child != nullptr;)
     {
         auto* next = child->getNextElement();
-        auto* kept = child->hasTagName (drumsType.toString())   ? &drumsXml
-                     : child->hasTagName (slotsType.toString()) ? &slotsXml
-                                                                : nullptr;
+        auto* kept = child->hasTagName (drumsType.toString())    ? &drumsXml
+                     : child->hasTagName (slotsType.toString())  ? &slotsXml
+                     : child->hasTagName (mpeType.toString())    ? &mpeXml
+                     : child->hasTagName (tuningType.toString()) ? &tuningXml
+                                                                 : nullptr;
         if (kept != nullptr)
         {
             root->removeChildElement (child, *kept != nullptr);
@@ -358,6 +410,7 @@ bool restore (VelmoraProcessor& processor, const void* data, int sizeInBytes)
     }
 
     restoreSlots (processor, slotsXml.get());
+    restorePlaying (processor, mpeXml.get(), tuningXml.get());
 
     ++processor.presetSerial;
     return true;

@@ -1,6 +1,7 @@
 // The processor's sound history: what a step holds, when one is recorded, undo and redo, the A/B
 // slots and whether the sound still matches the preset it came from.
 
+#include "core/Parameters.h"
 #include "plugin/HistorySteps.h"
 #include "plugin/PluginProcessor.h"
 
@@ -261,7 +262,7 @@ SynthSlot VelmoraProcessor::captureSynthSlot() const
     const auto& all = getParameters();
     for (int i = 0; i < all.size(); ++i)
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (all[i]);
-            ranged != nullptr && ! userpresets::isDrumParameter (ranged->getParameterID()))
+            ranged != nullptr && params::isSoundParameter (ranged->getParameterID()))
             slot.values.emplace_back (ranged->getParameterID(), state.values[(size_t) i]);
     slot.name = state.name;
     slot.category = state.category;
@@ -274,7 +275,7 @@ void VelmoraProcessor::applySynthSlot (const SynthSlot& slot)
     const juce::ScopedValueSetter<bool> applying (applyingHistory, true);
     for (const auto& [id, value] : slot.values)
         if (auto* parameter = parameters.getParameter (id);
-            parameter != nullptr && ! userpresets::isDrumParameter (id))
+            parameter != nullptr && params::isSoundParameter (id))
         {
             animator.cancel (id);
             setPlainExactly (*parameter, parameters.getRawParameterValue (id), value);
@@ -339,7 +340,7 @@ std::vector<float> VelmoraProcessor::presetTargets (const Preset& preset) const
     for (int i = 0; i < all.size(); ++i)
     {
         auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (all[i]);
-        if (parameter == nullptr || userpresets::isDrumParameter (parameter->getParameterID()))
+        if (parameter == nullptr || ! params::isSoundParameter (parameter->getParameterID()))
             continue;
 
         auto* choice = dynamic_cast<juce::AudioParameterChoice*> (parameter);

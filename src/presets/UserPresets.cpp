@@ -1,4 +1,5 @@
 #include "presets/UserPresets.h"
+#include "core/Parameters.h"
 
 #include "core/SafeXml.h"
 #include "core/UserFolder.h"
@@ -91,11 +92,6 @@ std::vector<juce::File> findPresetFiles (const juce::File& root)
 
 namespace userpresets
 {
-bool isDrumParameter (const juce::String& parameterId)
-{
-    return parameterId.startsWith ("pad") || parameterId.startsWith ("drum");
-}
-
 juce::File fileFor (const juce::File& presetsFolder, const juce::String& category, const juce::String& name)
 {
     return presetsFolder.getChildFile (category).getChildFile (usernames::toFileName (name.trim()) +
@@ -132,7 +128,7 @@ std::unique_ptr<juce::XmlElement> createXml (const juce::String& name, const juc
     for (auto* p : processor.getParameters())
     {
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
-        if (ranged == nullptr || isDrumParameter (ranged->getParameterID()))
+        if (ranged == nullptr || ! params::isSoundParameter (ranged->getParameterID()))
             continue;
 
         auto* child = root->createNewChildElement ("PARAM");

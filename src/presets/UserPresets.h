@@ -11,9 +11,6 @@ namespace userpresets
 constexpr const char* fileExtension = ".vmpreset";
 constexpr const char* rootTag = "VelmoraPreset";
 
-/** True for the drum machine's parameters, which presets never carry. */
-bool isDrumParameter (const juce::String& parameterId);
-
 /** The file a preset of this name and category is saved to. */
 juce::File fileFor (const juce::File& presetsFolder, const juce::String& category, const juce::String& name);
 

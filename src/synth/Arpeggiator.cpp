@@ -17,9 +17,9 @@ constexpr double maxBeat = 1.0e12;
 // Enough for every note number to have one note-off waiting, plus the notes of one step.
 constexpr size_t pendingCapacity = 256;
 
-juce::MidiMessage arpNoteOff (int note)
+juce::MidiMessage arpNoteOff (const Arpeggiator::PendingOff& p)
 {
-    return juce::MidiMessage::noteOff (1, note, (juce::uint8) 0);
+    return juce::MidiMessage::noteOff (p.channel, p.note, (juce::uint8) 0);
 }
 } // namespace
 
@@ -104,7 +104,8 @@ void Arpeggiator::process (const juce::MidiBuffer& in, juce::MidiBuffer& out, in
                            (double) juce::jlimit (0.0f, 1.0f, settings.swing) * stepLength * 0.5,
                            juce::jlimit (1, 1 << 30,
                                          (int) ((double) settings.gate * stepLength / b + sampleTolerance)),
-                           juce::jlimit (1, maxOctaves, settings.octaves) };
+                           juce::jlimit (1, maxOctaves, settings.octaves),
+                           juce::jlimit (1, 127, settings.keysPerPeriod) };
 
     // Events and steps in time order; events at a sample come before the step on that sample,
     // so a key fires on its own sample and a released key is not played at its release.
@@ -127,7 +128,7 @@ void Arpeggiator::process (const juce::MidiBuffer& in, juce::MidiBuffer& out, in
             writer.add (metadata, position);
         else
             handleEvent (metadata.getMessage(), metadata.samplePosition, position, writer, start, hostPlaying,
-                         b);
+                         b, settings.keepChannels);
     }
     fireSteps (writer, segmentStart, n, start, ctx);
 
@@ -143,7 +144,7 @@ void Arpeggiator::processOff (const juce::MidiBuffer& in, Writer& out)
     if (! held.empty() || ! pending.empty())
     {
         for (const auto& p : pending)
-            out.add (arpNoteOff (p.note), 0);
+            out.add (arpNoteOff (p), 0);
         held.clear();
         pending.clear();
     }
@@ -172,9 +173,11 @@ void Arpeggiator::processOff (const juce::MidiBuffer& in, Writer& out)
     }
 }
 
-void Arpeggiator::handleEvent (const juce::MidiMessage& msg, int position, int clampedPosition,
-                               Writer& out, double& start, bool hostPlaying, double beatsPerSample)
+void Arpeggiator::handleEvent (const juce::MidiMessage& msg, int position, int clampedPosition, Writer& out,
+                               double& start, bool hostPlaying, double beatsPerSample, bool keepChannels)
 {
+    const int channel = keepChannels ? msg.getChannel() : 1;
+
     if (msg.isNoteOn())
     {
         if (held.empty())
@@ -187,7 +190,7 @@ void Arpeggiator::handleEvent (const juce::MidiMessage& msg, int position, int c
         // More entries than keys can only come from repeated note-ons; they are not stored.
         if ((int) held.size() < maxHeldNotes)
         {
-            const HeldNote note{ msg.getNoteNumber(), msg.getFloatVelocity() };
+            const HeldNote note{ msg.getNoteNumber(), msg.getFloatVelocity(), channel };
             held.insert (std::upper_bound (held.begin(), held.end(), note,
                                            [] (const HeldNote& a, const HeldNote& b)
                                            { return a.note < b.note; }),
@@ -199,9 +202,10 @@ void Arpeggiator::handleEvent (const juce::MidiMessage& msg, int position, int c
     if (msg.isNoteOff())
     {
         const int note = msg.getNoteNumber();
-        held.erase (
-            std::remove_if (held.begin(), held.end(), [note] (const HeldNote& h) { return h.note == note; }),
-            held.end());
+        held.erase (std::remove_if (held.begin(), held.end(),
+                                    [note, channel] (const HeldNote& h)
+                                    { return h.note == note && h.channel == channel; }),
+                    held.end());
 
         if (passedThrough (msg.getChannel(), note))
         {
@@ -240,12 +244,12 @@ void Arpeggiator::fireSteps (Writer& out, int from, int to, double start, const 
     }
 }
 
-void Arpeggiator::buildExpanded (int octaves)
+void Arpeggiator::buildExpanded (int octaves, int keysPerPeriod)
 {
     expanded.clear();
     for (int o = 0; o < octaves; ++o)
         for (const auto& h : held)
-            expanded.push_back ({ h.note + 12 * o, h.velocity });
+            expanded.push_back ({ h.note + keysPerPeriod * o, h.velocity, h.channel });
 }
 
 void Arpeggiator::fireStep (Writer& out, int position, const StepContext& ctx)
@@ -264,7 +268,7 @@ void Arpeggiator::fireStep (Writer& out, int position, const StepContext& ctx)
     case upDown:
     case randomOrder:
     {
-        buildExpanded (ctx.octaves);
+        buildExpanded (ctx.octaves, ctx.keysPerPeriod);
         const auto N = (std::int64_t) expanded.size();
         std::int64_t index = 0;
 
@@ -282,15 +286,15 @@ void Arpeggiator::fireStep (Writer& out, int position, const StepContext& ctx)
             index = rng.nextInt ((int) N);
 
         const auto& e = expanded[(size_t) index];
-        noteOn (out, e.note, e.velocity, position, length);
+        noteOn (out, e.note, e.velocity, e.channel, position, length);
         break;
     }
 
     case chord:
     {
-        const int transpose = 12 * (int) (c % ctx.octaves);
+        const int transpose = ctx.keysPerPeriod * (int) (c % ctx.octaves);
         for (const auto& h : held)
-            noteOn (out, h.note + transpose, h.velocity, position, length);
+            noteOn (out, h.note + transpose, h.velocity, h.channel, position, length);
         break;
     }
 
@@ -302,16 +306,16 @@ void Arpeggiator::fireStep (Writer& out, int position, const StepContext& ctx)
         if (row[s] == rest)
             break;
 
-        const int transpose = row[s] + 12 * (int) ((c / stepsPerPattern) % ctx.octaves);
+        const int transpose = row[s] + ctx.keysPerPeriod * (int) ((c / stepsPerPattern) % ctx.octaves);
         const float accent = ((row[stepsPerPattern] >> s) & 1) != 0 ? 1.25f : 0.8f;
         for (const auto& h : held)
-            noteOn (out, h.note + transpose, h.velocity * accent, position, length);
+            noteOn (out, h.note + transpose, h.velocity * accent, h.channel, position, length);
         break;
     }
     }
 }
 
-void Arpeggiator::noteOn (Writer& out, int note, float velocity, int position, int length)
+void Arpeggiator::noteOn (Writer& out, int note, float velocity, int channel, int position, int length)
 {
     if (note < 0 || note > 127)
         return;
@@ -319,9 +323,9 @@ void Arpeggiator::noteOn (Writer& out, int note, float velocity, int position, i
     // Re-trigger: the note still sounding is ended right where the new one starts.
     for (auto it = pending.begin(); it != pending.end();)
     {
-        if (it->note == note && it->samplesRemaining >= position)
+        if (it->note == note && it->channel == channel && it->samplesRemaining >= position)
         {
-            out.add (arpNoteOff (note), position);
+            out.add (arpNoteOff (*it), position);
             it = pending.erase (it);
         }
         else
@@ -330,8 +334,8 @@ void Arpeggiator::noteOn (Writer& out, int note, float velocity, int position, i
         }
     }
 
-    out.add (juce::MidiMessage::noteOn (1, note, (juce::uint8) midiVelocity (velocity)), position);
-    pending.push_back ({ note, position + std::max (1, length) });
+    out.add (juce::MidiMessage::noteOn (channel, note, (juce::uint8) midiVelocity (velocity)), position);
+    pending.push_back ({ note, position + std::max (1, length), channel });
 }
 
 void Arpeggiator::sendOffsDueBefore (Writer& out, int position)
@@ -340,7 +344,7 @@ void Arpeggiator::sendOffsDueBefore (Writer& out, int position)
     for (auto& p : pending)
     {
         if (p.samplesRemaining < position)
-            out.add (arpNoteOff (p.note), p.samplesRemaining);
+            out.add (arpNoteOff (p), p.samplesRemaining);
         else
             *keep++ = p;
     }

@@ -23,12 +23,14 @@ public:
     {
         int note = 0;
         float velocity = 0.0f; // 0..1
+        int channel = 1;
     };
 
     struct PendingOff
     {
         int note = 0;
         int samplesRemaining = 0; // counted from the start of the current block
+        int channel = 1;
     };
 
     struct Settings
@@ -38,7 +40,11 @@ public:
         int octaves = 1; // 1..4
         float gate = 0.6f;
         float swing = 0.0f;
-        int pattern = 0; // seqPattern index
+        int pattern = 0;        // seqPattern index
+        int keysPerPeriod = 12; // keys per octave, or per period of a tuning
+        // Each note plays on the channel of the key it comes from (MPE), so that key's own bend,
+        // pressure and slide shape it; otherwise every note plays on channel 1.
+        bool keepChannels = false;
     };
 
     enum Mode
@@ -91,21 +97,22 @@ private:
         double swingOffset;
         int gateLength;
         int octaves;
+        int keysPerPeriod;
     };
 
     using Writer = midievents::Writer;
 
     void processOff (const juce::MidiBuffer& in, Writer& out);
     void handleEvent (const juce::MidiMessage& msg, int position, int clampedPosition, Writer& out,
-                      double& start, bool hostPlaying, double beatsPerSample);
+                      double& start, bool hostPlaying, double beatsPerSample, bool keepChannels);
     void fireSteps (Writer& out, int from, int to, double start, const StepContext& ctx);
     void fireStep (Writer& out, int position, const StepContext& ctx);
-    void buildExpanded (int octaves);
+    void buildExpanded (int octaves, int keysPerPeriod);
     void sendOffsDueBefore (Writer& out, int position);
 
     /** Emits one arpeggiator note at position with a length in samples; its note-off is sent by
         process when due, in this block or a later one. */
-    void noteOn (Writer& out, int note, float velocity, int position, int length);
+    void noteOn (Writer& out, int note, float velocity, int channel, int position, int length);
 
     bool passedThrough (int channel, int note) const noexcept;
     void setPassedThrough (int channel, int note, bool on) noexcept;

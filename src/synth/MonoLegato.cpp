@@ -13,13 +13,55 @@ void MonoLegato::reset()
     soundingNote = -1;
 }
 
+void MonoLegato::setMpe (bool on) noexcept
+{
+    if (on != mpe)
+        expression.fill ({});
+    mpe = on;
+}
+
+bool MonoLegato::handleExpression (const juce::MidiMessage& msg, int position, midievents::Writer& out)
+{
+    const int channel = msg.getChannel();
+    const bool slide = msg.isControllerOfType (74);
+    if (channel <= 1 || ! (msg.isPitchWheel() || msg.isChannelPressure() || slide))
+        return false; // the master channel's messages reach every note as they are
+
+    auto& e = expression[(size_t) channel - 1];
+    if (msg.isPitchWheel())
+        e.bend = msg.getPitchWheelValue();
+    else if (msg.isChannelPressure())
+        e.pressure = msg.getChannelPressureValue();
+    else
+        e.slide = msg.getControllerValue();
+
+    if (soundingNote < 0)
+        out.add (msg, position); // ahead of a note: the synthesiser keeps it for the note
+    else if (! held.empty() && held.back().channel == channel)
+        sendExpressionOf (channel, position, out);
+    return true;
+}
+
+void MonoLegato::sendExpressionOf (int channel, int position, midievents::Writer& out)
+{
+    const auto& e = expression[(size_t) channel - 1];
+    out.add (juce::MidiMessage::pitchWheel (soundingChannel, e.bend), position);
+    out.add (juce::MidiMessage::channelPressureChange (soundingChannel, e.pressure), position);
+    out.add (juce::MidiMessage::controllerEvent (soundingChannel, 74, e.slide), position);
+}
+
 void MonoLegato::handle (const juce::MidiMessage& msg, int position, midievents::Writer& out)
 {
+    if (mpe && handleExpression (msg, position, out))
+        return;
+
+    const auto isNote = [] (int note) { return [note] (const HeldKey& k) { return k.note == note; }; };
+
     if (msg.isNoteOn())
     {
         const int note = msg.getNoteNumber();
-        held.erase (std::remove (held.begin(), held.end(), note), held.end());
-        held.push_back (note);
+        held.erase (std::remove_if (held.begin(), held.end(), isNote (note)), held.end());
+        held.push_back ({ note, msg.getChannel() });
 
         if (soundingNote < 0)
         {
@@ -29,6 +71,8 @@ void MonoLegato::handle (const juce::MidiMessage& msg, int position, midievents:
         }
         else
         {
+            if (mpe && msg.getChannel() > 1)
+                sendExpressionOf (msg.getChannel(), position, out);
             out.add (juce::MidiMessage::controllerEvent (soundingChannel, glideController, note), position);
         }
         return;
@@ -37,8 +81,8 @@ void MonoLegato::handle (const juce::MidiMessage& msg, int position, midievents:
     if (msg.isNoteOff())
     {
         const int note = msg.getNoteNumber();
-        const bool wasLast = ! held.empty() && held.back() == note;
-        held.erase (std::remove (held.begin(), held.end(), note), held.end());
+        const bool wasLast = ! held.empty() && held.back().note == note;
+        held.erase (std::remove_if (held.begin(), held.end(), isNote (note)), held.end());
 
         if (held.empty())
         {
@@ -49,7 +93,9 @@ void MonoLegato::handle (const juce::MidiMessage& msg, int position, midievents:
         }
         else if (wasLast)
         {
-            out.add (juce::MidiMessage::controllerEvent (soundingChannel, glideController, held.back()),
+            if (mpe && held.back().channel > 1)
+                sendExpressionOf (held.back().channel, position, out);
+            out.add (juce::MidiMessage::controllerEvent (soundingChannel, glideController, held.back().note),
                      position);
         }
         return;

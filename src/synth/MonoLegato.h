@@ -4,11 +4,16 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <array>
 #include <vector>
 
 /** Turns overlapping notes into glides of one sounding voice while the synth is monophonic:
     a new note while one sounds becomes controller 102 carrying the new note number, and a
-    release falls back to the last key still held. */
+    release falls back to the last key still held.
+
+    With MPE on, the newest held key's expression drives the one voice: its channel's pitch bend,
+    pressure and slide are moved onto the sounding note's channel (sent once when it becomes the
+    newest key, then as they change), and those of older keys are dropped. */
 class MonoLegato
 {
 public:
@@ -17,6 +22,9 @@ public:
     /** Reserves room so that process never allocates. */
     void prepare (int maxHeldNotes = 128);
     void reset();
+
+    /** MPE on or off; switching forgets every channel's expression. */
+    void setMpe (bool on) noexcept;
 
     /** Filters in into out (cleared first). When mono is off, events pass unchanged; malformed
         ones (data bytes of 128 or more) are dropped either way. When the switch changes,
@@ -49,9 +57,26 @@ public:
     int getSoundingNote() const noexcept { return soundingNote; }
 
 private:
-    void handle (const juce::MidiMessage& msg, int position, midievents::Writer& out);
+    struct HeldKey
+    {
+        int note = 0;
+        int channel = 1;
+    };
 
-    std::vector<int> held;
+    struct ChannelExpression
+    {
+        int bend = 8192;
+        int pressure = 0;
+        int slide = 64;
+    };
+
+    void handle (const juce::MidiMessage& msg, int position, midievents::Writer& out);
+    bool handleExpression (const juce::MidiMessage& msg, int position, midievents::Writer& out);
+    void sendExpressionOf (int channel, int position, midievents::Writer& out);
+
+    std::vector<HeldKey> held;
+    std::array<ChannelExpression, 16> expression{};
+    bool mpe = false;
     int soundingNote = -1;
     // The synthesiser hands note-offs and controllers only to voices playing on their channel,
     // so glides and the final note-off go to the channel the sounding note started on.

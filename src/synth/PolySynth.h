@@ -1,6 +1,7 @@
 #pragma once
 
 #include "synth/SynthVoice.h"
+#include "synth/Tuning.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -28,9 +29,23 @@ public:
     SynthVoice* addSynthVoice (std::unique_ptr<SynthVoice> voice)
     {
         auto* added = static_cast<SynthVoice*> (addVoice (voice.release()));
+        added->setKeyTable (&keyTable);
         synthVoices.push_back (added);
         return added;
     }
+
+    /** Retunes the keys: notes already sounding keep their pitch, new ones take the table's.
+        Audio thread, between blocks (the voices read the table while rendering). */
+    void setKeyTable (const tuning::KeyTable& table) noexcept { keyTable = table; }
+    const tuning::KeyTable& getKeyTable() const noexcept { return keyTable; }
+
+    /** Switches MPE (lower zone: channel 1 is the master channel, 2..16 carry a note each) on or
+        off. Switching resets the bend ranges and every remembered expression. Audio thread. */
+    void setMpe (bool on) noexcept;
+    bool isMpe() const noexcept { return mpe; }
+
+    static constexpr int masterChannel = 1;
+    static constexpr float defaultMemberBendRange = 48.0f, defaultMasterBendRange = 2.0f;
 
     /** Every voice added by addSynthVoice(), in order; reading it takes no lock. */
     const std::vector<SynthVoice*>& getSynthVoices() const noexcept { return synthVoices; }
@@ -52,6 +67,10 @@ public:
 
     void noteOn (int midiChannel, int midiNoteNumber, float velocity) override
     {
+        // Keys the tuning leaves unmapped are silent.
+        if (! keyTable.mapped[(size_t) (midiNoteNumber & 127)])
+            return;
+
         juce::Synthesiser::noteOn (midiChannel, midiNoteNumber, velocity);
 
         // The new note's voice hears the channel's wheel before it renders; the channel's other
@@ -61,10 +80,19 @@ public:
         for (auto* voice : voices)
             if (voice->isPlayingChannel (midiChannel))
                 voice->controllerMoved (modWheelController, wheel);
+
+        if (mpe)
+            startExpression (midiChannel);
     }
+
+    void handlePitchWheel (int midiChannel, int wheelValue) override;
+    void handleChannelPressure (int midiChannel, int channelPressureValue) override;
 
     void handleController (int midiChannel, int controllerNumber, int controllerValue) override
     {
+        if (mpe && handleMpeController (midiChannel, controllerNumber, controllerValue))
+            return;
+
         if (controllerNumber == modWheelController || controllerNumber == resetAllControllers)
         {
             const int wheel =
@@ -98,7 +126,21 @@ protected:
     }
 
 private:
+    bool handleMpeController (int midiChannel, int controllerNumber, int controllerValue);
+    void startExpression (int midiChannel);
+    void sendExpression (int midiChannel);
+    void resetExpression();
+
     std::vector<SynthVoice*> synthVoices;
+    tuning::KeyTable keyTable = tuning::KeyTable::standard();
+
+    // MPE: what each channel last sent (index 0 is the master channel, whose values every note
+    // shares), and the bend ranges the controller configured.
+    bool mpe = false;
+    std::array<SynthVoice::Expression, 16> channelExpression{};
+    float memberBendRange = defaultMemberBendRange, masterBendRange = defaultMasterBendRange;
+    int masterWheel = 8192;
+    juce::MidiRPNDetector rpnDetector;
 
     static constexpr int modWheelController = 1;
     static constexpr int resetAllControllers = 121;

@@ -53,7 +53,12 @@ SynthVoice::SynthVoice (float& sharedLastPitch) : lastPitch (sharedLastPitch) {}
 
 double SynthVoice::notePitch (int midiNote) noexcept
 {
-    return std::log2 (440.0 * std::pow (2.0, (midiNote - 69) / 12.0));
+    return tuning::standardPitch (midiNote);
+}
+
+double SynthVoice::keyPitch (int key) const noexcept
+{
+    return keyTable != nullptr ? keyTable->pitch[(size_t) (key & 127)] : notePitch (key);
 }
 
 bool SynthVoice::canPlaySound (juce::SynthesiserSound* sound)
@@ -74,7 +79,7 @@ void SynthVoice::setCurrentPlaybackSampleRate (double newRate)
 
 void SynthVoice::startNote (int midiNote, float velocity, juce::SynthesiserSound*, int pitchWheelPosition)
 {
-    targetPitch = notePitch (midiNote);
+    targetPitch = keyPitch (midiNote);
     currentPitch = (params.glide > 0.0005f && lastPitch > 0.0f) ? (double) lastPitch : targetPitch;
     lastPitch = (float) targetPitch;
 
@@ -83,6 +88,7 @@ void SynthVoice::startNote (int midiNote, float velocity, juce::SynthesiserSound
     velocityGain = (sensitivity * velocity + (1.0f - sensitivity)) * 0.25f;
 
     pitchWheelMoved (pitchWheelPosition);
+    freshNote = true;
 
     for (size_t o = 0; o < copies.size(); ++o)
     {
@@ -139,7 +145,25 @@ void SynthVoice::finishNote()
 
 void SynthVoice::pitchWheelMoved (int newValue)
 {
-    pitchBend = (float) (newValue - 8192) * 2.0f / 8192.0f;
+    wheelValue = newValue;
+    updateBend();
+}
+
+void SynthVoice::updateBend() noexcept
+{
+    pitchBend = (float) (wheelValue - 8192) * bendRange / 8192.0f + masterBend;
+}
+
+void SynthVoice::setBendRange (float semitones) noexcept
+{
+    bendRange = semitones;
+    updateBend();
+}
+
+void SynthVoice::setMasterBend (float semitones) noexcept
+{
+    masterBend = semitones;
+    updateBend();
 }
 
 void SynthVoice::controllerMoved (int controllerNumber, int newValue)
@@ -150,7 +174,10 @@ void SynthVoice::controllerMoved (int controllerNumber, int newValue)
     }
     else if (controllerNumber == 102 && getCurrentlyPlayingNote() >= 0)
     {
-        targetPitch = notePitch (newValue);
+        // A glide to a key the tuning leaves silent stays where it is.
+        if (keyTable != nullptr && ! keyTable->mapped[(size_t) (newValue & 127)])
+            return;
+        targetPitch = keyPitch (newValue);
         lastPitch = (float) targetPitch;
         if (params.glide <= 0.0005f)
             currentPitch = targetPitch;
@@ -190,6 +217,16 @@ void SynthVoice::prepareBlock()
     normaliser = 1.0f / std::sqrt (std::max (1.0f, levelSquares));
     cutoffOctaves = std::log2 (std::max (params.cutoff, 20.0f));
 
+    // Pressure opens the filter and lifts the level (up to 6 dB at full depth); slide moves the
+    // filter both ways. With no expression both terms are exactly neutral.
+    const float pressure = std::min (1.0f, ownExpression.pressure + zoneExpression.pressure);
+    const float slide = juce::jlimit (-1.0f, 1.0f, ownExpression.slide + zoneExpression.slide);
+    expressionCutoff = 4.0f * (params.mpePressureCutoff * pressure + params.mpeSlideCutoff * slide);
+    levelTarget = pressure > 0.0f ? std::exp2 (params.mpePressureLevel * pressure) : 1.0f;
+    if (freshNote)
+        levelGain = levelTarget;
+    freshNote = false;
+
     const double rate = getSampleRate();
     glideCoefficient = params.glide > 0.0005f ? 1.0 - std::exp (-4.0 / ((double) params.glide * rate)) : 1.0;
 }
@@ -198,7 +235,7 @@ void SynthVoice::updateFilter (float lfo, float filterEnvelopeValue)
 {
     const float sensitivity = params.velocity;
     const float target =
-        cutoffOctaves + 3.0f * lfo * (params.lfoCutoff + 0.2f * modWheel) +
+        cutoffOctaves + expressionCutoff + 3.0f * lfo * (params.lfoCutoff + 0.2f * modWheel) +
         6.0f * params.filterEnv * filterEnvelopeValue * (1.0f - 0.5f * sensitivity * (1.0f - noteVelocity));
 
     smoothedCutoff = smoothedCutoff < 0.0f ? target : smoothedCutoff + 0.3f * (target - smoothedCutoff);
@@ -480,9 +517,16 @@ int SynthVoice::renderRun (float* outL, float* outR, int length)
     float residualL = residual[0], residualR = residual[1];
     int produced = length;
 
+    // The pressure gain ramps linearly across the run towards a smoothed target.
+    const float nextGain = levelGain + (levelTarget - levelGain) * 0.1f;
+    const float gainStep = (nextGain - levelGain) / (float) length;
+    float gain = levelGain;
+    levelGain = std::abs (levelTarget - nextGain) < 1.0e-6f ? levelTarget : nextGain;
+
     for (int i = 0; i < length; ++i)
     {
-        const float env = ampEnvelope.getNextSample() * velocityGain;
+        gain += gainStep;
+        const float env = ampEnvelope.getNextSample() * velocityGain * gain;
         outputL = sumL[i] * env + residualL;
         outputR = sumR[i] * env + residualR;
         outL[i] = outputL;

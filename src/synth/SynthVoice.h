@@ -2,6 +2,7 @@
 
 #include "synth/DcBlocker.h"
 #include "synth/Envelope.h"
+#include "synth/Tuning.h"
 #include "synth/VoiceParams.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -30,8 +31,28 @@ public:
     void renderNextBlock (juce::AudioBuffer<float>& output, int startSample, int numSamples) override;
     void setCurrentPlaybackSampleRate (double newRate) override;
 
-    /** Pitch of a MIDI note as log2 of its frequency in Hz. */
+    /** Pitch of a MIDI note in standard tuning as log2 of its frequency in Hz. */
     static double notePitch (int midiNote) noexcept;
+
+    /** The table notes are tuned by (owned by the synthesiser); null means standard tuning. */
+    void setKeyTable (const tuning::KeyTable* table) noexcept { keyTable = table; }
+
+    /** Per-note expression from a controller: pressure 0..1 and slide -1..1 (0 = centre). */
+    struct Expression
+    {
+        float pressure = 0.0f;
+        float slide = 0.0f;
+    };
+
+    /** The note's own expression, and the one its whole zone shares; the two add up. */
+    void setOwnExpression (Expression own) noexcept { ownExpression = own; }
+    void setZoneExpression (Expression zone) noexcept { zoneExpression = zone; }
+
+    /** Semitones that a full pitch wheel on the note's channel bends it (2 unless MPE says more). */
+    void setBendRange (float semitones) noexcept;
+
+    /** A bend that reaches every note, in semitones, on top of the note's own. */
+    void setMasterBend (float semitones) noexcept;
 
     double getCurrentPitch() const noexcept { return currentPitch; }
     double getTargetPitch() const noexcept { return targetPitch; }
@@ -56,8 +77,11 @@ private:
     void addCopies (int osc, const float* base, const float* invBase, const float* phaseOffset, float minBase,
                     float maxBase, int length, float* sumL, float* sumR);
     void finishNote();
+    double keyPitch (int key) const noexcept;
+    void updateBend() noexcept;
 
     float& lastPitch;
+    const tuning::KeyTable* keyTable = nullptr;
     VoiceParams params;
     juce::Random random;
 
@@ -71,6 +95,13 @@ private:
     double glideCoefficient = 1.0;
     float noteVelocity = 0.0f, velocityGain = 0.0f;
     float pitchBend = 0.0f, modWheel = 0.0f;
+    int wheelValue = 8192;
+    float bendRange = 2.0f, masterBend = 0.0f;
+
+    Expression ownExpression, zoneExpression;
+    float expressionCutoff = 0.0f;              // octaves, per block
+    float levelGain = 1.0f, levelTarget = 1.0f; // pressure's gain, ramped run by run
+    bool freshNote = false;
     float lfoPhase = 0.0f;
 
     float a1 = 0.0f, a2 = 0.0f, a3 = 0.0f;

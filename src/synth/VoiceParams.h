@@ -32,4 +32,9 @@ struct VoiceParams
     float lfoRate = 5.0f;
     float lfoCutoff = 0.0f;
     float lfoPitch = 0.0f;
+
+    // How far a controller's per-note pressure and slide move a note (MPE).
+    float mpePressureLevel = 0.0f;
+    float mpePressureCutoff = 0.0f;
+    float mpeSlideCutoff = 0.0f;
 };

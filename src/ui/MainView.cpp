@@ -57,7 +57,7 @@ MainView::MainView (VelmoraProcessor& p)
                               { savePresetOverlay.open (name, category); }),
       historyControls (p), visualiser (p), keyboard (p.keyboardState),
       chatPanel (p.assistant, [this] { settingsOverlay.show(); }), drumPage (p),
-      settingsOverlay (apiKeyAccess())
+      settingsOverlay (apiKeyAccess(), p)
 {
     setLookAndFeel (&lookAndFeel);
 

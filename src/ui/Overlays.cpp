@@ -26,12 +26,12 @@ OverlayCard::OverlayCard (juce::String titleText, juce::String bodyText, int bod
 
 juce::Point<int> OverlayCard::cardOrigin() const
 {
-    return { (getWidth() - cardWidth) / 2, (getHeight() - cardHeight) / 2 };
+    return { (getWidth() - cardWidth) / 2, (getHeight() - height) / 2 };
 }
 
 juce::Rectangle<int> OverlayCard::cardBounds() const
 {
-    return { cardOrigin().x, cardOrigin().y, cardWidth, cardHeight };
+    return { cardOrigin().x, cardOrigin().y, cardWidth, height };
 }
 
 void OverlayCard::hide()
@@ -53,10 +53,10 @@ void OverlayCard::paint (juce::Graphics& g)
 
     const auto o = cardOrigin().toFloat();
     g.setColour (theme::card);
-    g.fillRoundedRectangle (o.x, o.y, (float) cardWidth, (float) cardHeight, 14.0f);
+    g.fillRoundedRectangle (o.x, o.y, (float) cardWidth, (float) height, 14.0f);
     g.setColour (theme::cardEdge);
-    g.drawRoundedRectangle (o.x + 0.5f, o.y + 0.5f, (float) cardWidth - 1.0f, (float) cardHeight - 1.0f,
-                            14.0f, 1.0f);
+    g.drawRoundedRectangle (o.x + 0.5f, o.y + 0.5f, (float) cardWidth - 1.0f, (float) height - 1.0f, 14.0f,
+                            1.0f);
 
     const auto x0 = cardOrigin().x, y0 = cardOrigin().y;
     g.setColour (theme::text);
@@ -69,13 +69,15 @@ void OverlayCard::paint (juce::Graphics& g)
 }
 
 //==============================================================================
-SettingsOverlay::SettingsOverlay (ApiKeyAccess access)
+SettingsOverlay::SettingsOverlay (ApiKeyAccess access, VelmoraProcessor& processor)
     : OverlayCard ("Connect Claude",
                    "Paste your Anthropic API key (create one at " + consoleAddress +
                        "). It's saved only on this computer, not in your projects. Uses Claude Opus 5.5.",
                    54, 3),
-      apiKey (std::move (access)), keyEditor ("API key", (juce::juce_wchar) 0x2022)
+      apiKey (std::move (access)), keyEditor ("API key", (juce::juce_wchar) 0x2022), keys (processor)
 {
+    setCardHeight (cardHeight + KeysSettings::preferredHeight);
+    addAndMakeVisible (keys);
     styleEditor (keyEditor, "sk-ant-...");
     keyEditor.setTitle ("Anthropic API key");
     keyEditor.onReturnKey = [this] { saveButton.triggerClick(); };
@@ -92,6 +94,7 @@ SettingsOverlay::SettingsOverlay (ApiKeyAccess access)
 void SettingsOverlay::show()
 {
     keyEditor.setText (apiKey.get ? apiKey.get() : juce::String(), false);
+    keys.refresh();
     setVisible (true);
     toFront (false);
     keyEditor.grabKeyboardFocus();
@@ -110,6 +113,7 @@ void SettingsOverlay::resized()
     keyEditor.setBounds (o.x + 24, o.y + 112, 392, 38);
     saveButton.setBounds (o.x + 326, o.y + 168, 90, 32);
     cancelButton.setBounds (o.x + 228, o.y + 168, 90, 32);
+    keys.setBounds (o.x + 24, o.y + 216, 392, KeysSettings::preferredHeight);
 }
 
 //==============================================================================

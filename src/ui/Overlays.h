@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/KeysSettings.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -24,8 +26,13 @@ public:
 
     static constexpr int cardWidth = 440, cardHeight = 230;
 
+protected:
+    /** Cards with more to hold grow downwards from the standard height. */
+    void setCardHeight (int newHeight) { height = newHeight; }
+
 private:
     juce::String title, body;
+    int height = cardHeight;
     int bodyHeight, bodyLines;
 };
 
@@ -36,11 +43,12 @@ struct ApiKeyAccess
     std::function<void (const juce::String&)> set;
 };
 
-/** The API key entry ("Connect Claude"). The key is shown only as bullets. */
+/** The API key entry ("Connect Claude"), and below it how the keys play (MPE, tuning). The key
+    is shown only as bullets. */
 class SettingsOverlay : public OverlayCard
 {
 public:
-    explicit SettingsOverlay (ApiKeyAccess);
+    SettingsOverlay (ApiKeyAccess, VelmoraProcessor&);
 
     /** Opens with the stored key in the (masked) field and the cursor in it. */
     void show();
@@ -50,6 +58,7 @@ public:
     ApiKeyAccess apiKey;
     juce::TextEditor keyEditor;
     juce::TextButton saveButton{ "Save" }, cancelButton{ "Cancel" };
+    KeysSettings keys;
 
 private:
     void save();

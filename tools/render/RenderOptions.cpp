@@ -54,7 +54,8 @@ Input and output:
   --seed N               seed every random generator, for bit-identical renders
   --quiet                no progress bar
 
-Sound setup (applied in this order: state, preset, kit, groove and samples, then --set):
+Sound setup (applied in this order: state, preset, kit, groove and samples, MPE and tuning,
+then --set):
   --state FILE           load a saved plug-in state first
   --preset NAME          a factory or user preset: "Category: Name", a unique name, or a program number
   --kit 0|1|2            a built-in drum kit
@@ -66,6 +67,12 @@ Sound setup (applied in this order: state, preset, kit, groove and samples, then
   --sample PAD=FILE      load an audio file onto pad 1..16 (repeatable)
   --drum-mode MODE       Synth, Split or Drums
   --drums-play           switch the drum pattern on (for a stopped host)
+  --mpe                  play MPE (lower zone: channel 1 is the master channel, channels 2-16
+                         carry one note each with its own bend, pressure and slide)
+  --tuning FILE.scl      retune the keys with a Scala scale
+  --keyboard-map FILE.kbm
+                         place the scale on the keys with a Scala keyboard mapping
+                         (with --tuning; default: key 60 is the first degree, at 261.63 Hz)
   --set ID=VALUE         set a parameter in plain units or by choice name (repeatable)
 
 Sound designer (after the setup above, before rendering):
@@ -181,6 +188,12 @@ RenderOptions parseRenderOptions (const juce::StringArray& args)
             o.drumMode = value();
         else if (arg == "--drums-play")
             o.drumsPlay = true;
+        else if (arg == "--mpe")
+            o.mpe = true;
+        else if (arg == "--tuning")
+            o.tuningFile = fileValue();
+        else if (arg == "--keyboard-map")
+            o.keyboardMapFile = fileValue();
         else if (arg == "--sample")
         {
             const auto spec = value();
@@ -259,6 +272,8 @@ RenderOptions parseRenderOptions (const juce::StringArray& args)
     }
     if (o.savePresetName.isNotEmpty() != o.savePresetCategory.isNotEmpty())
         throw RenderError ("--save-preset and --category go together");
+    if (o.keyboardMapFile != juce::File() && o.tuningFile == juce::File())
+        throw RenderError ("--keyboard-map needs --tuning");
 
     return o;
 }

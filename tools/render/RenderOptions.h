@@ -44,6 +44,8 @@ struct RenderOptions
     std::vector<std::pair<int, juce::File>> samples; // pad number 1..16, file
     juce::String drumMode;
     bool drumsPlay = false;
+    bool mpe = false;
+    juce::File tuningFile, keyboardMapFile;
     std::vector<std::pair<juce::String, juce::String>> sets; // applied last
 
     // The sound designer, after every setup above.

@@ -26,6 +26,9 @@ void applyKitOptions (VelmoraProcessor&, const RenderOptions&);
 void applyDrumOptions (VelmoraProcessor&, const RenderOptions&);
 void checkKitSave (VelmoraProcessor&, const RenderOptions&);
 
+/** --mpe, then --tuning with --keyboard-map. */
+void applyPlayingOptions (VelmoraProcessor&, const RenderOptions&);
+
 /** Replaces the drum pattern with a groove in text form (UTF-8, see --help); `file` names it in
     messages. */
 void applyGrooveText (DrumMachine&, const juce::MemoryBlock& text, const juce::File& file);

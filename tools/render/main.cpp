@@ -75,6 +75,7 @@ int run (const juce::StringArray& args)
     applyPresetOptions (processor, options);
     applyKitOptions (processor, options);
     applyDrumOptions (processor, options);
+    applyPlayingOptions (processor, options);
     applyParameterSets (processor, options);
 
     // Every save is checked before the chat and the render, so a bad argument costs no time and

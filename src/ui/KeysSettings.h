@@ -1,0 +1,45 @@
+#pragma once
+
+#include "ui/AutomationControls.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+
+class VelmoraProcessor;
+
+namespace ui
+{
+/** The settings card's "Keys" section: the MPE switch with its three depths, and the tuning
+    (its name, "Load tuning...", "Reset to standard" and what went wrong with the last file). */
+class KeysSettings : public juce::Component
+{
+public:
+    explicit KeysSettings (VelmoraProcessor&);
+
+    /** Reads the switch and the tuning's name again (the host may have restored a state). */
+    void refresh();
+
+    /** Applies the chosen files: one .scl, optionally one .kbm. */
+    void loadTuningFiles (const juce::Array<juce::File>& files);
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    juce::ToggleButton mpeButton{ "MPE" };
+    std::array<automation::Slider, 3> depthSliders;
+    juce::TextButton loadButton{ "Load tuning..." }, resetButton{ "Reset to standard" };
+    juce::Label tuningLabel, statusLabel;
+
+    static constexpr int preferredHeight = 150;
+
+private:
+    void chooseTuning();
+
+    VelmoraProcessor& processor;
+    std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, 3> attachments;
+    std::unique_ptr<juce::FileChooser> chooser;
+};
+} // namespace ui
