@@ -271,3 +271,48 @@ TEST_F (EditorTest, VisualiserTraceFollowsEverySampleWithNothingStray)
         }
     }
 }
+
+TEST_F (EditorTest, KeysCardSwitchesMpeAndLoadsOrRefusesTunings)
+{
+    auto& v = open().view;
+    auto& keys = v.settingsOverlay.keys;
+    v.gearButton.onClick();
+    ASSERT_TRUE (v.settingsOverlay.isVisible());
+
+    // Its own card below the settings card, inside the page; a click on it keeps the overlay open.
+    const auto card = v.settingsOverlay.cardBounds();
+    EXPECT_EQ (keys.getBounds().getY(), card.getBottom() + 12);
+    EXPECT_TRUE (v.getLocalBounds().contains (keys.getBounds()));
+    EXPECT_EQ (v.getComponentAt (keys.getBounds().getCentre()), &keys);
+    const auto image = snapshot();
+    EXPECT_TRUE (pixelIs (image, keys.getX() + 30, keys.getBottom() - 6, theme::card));
+
+    EXPECT_FALSE (processor->mpeEnabled.load());
+    keys.mpeButton.setToggleState (true, juce::sendNotificationSync);
+    EXPECT_TRUE (processor->mpeEnabled.load());
+
+    const auto folder = juce::File::createTempFile ("tunings");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto good = folder.getChildFile ("Pelog.scl"), map = folder.getChildFile ("a432.kbm"),
+               bad = folder.getChildFile ("broken.scl");
+    ASSERT_TRUE (good.replaceWithText ("Pelog, roughly\n5\n120.0\n270.0\n540.0\n670.0\n2/1\n"));
+    ASSERT_TRUE (map.replaceWithText ("0\n0\n127\n60\n69\n432\n0\n"));
+    ASSERT_TRUE (bad.replaceWithText ("Broken\n3\n100.0\n"));
+
+    keys.loadTuningFiles ({ good, map });
+    EXPECT_EQ (keys.tuningLabel.getText(), "Tuning: Pelog, roughly");
+    EXPECT_TRUE (keys.resetButton.isEnabled());
+    EXPECT_EQ (processor->getTuningTexts().keyboardMap, map.loadFileAsString());
+
+    keys.loadTuningFiles ({ bad });
+    EXPECT_TRUE (keys.statusLabel.getText().contains ("announces 3 notes but gives 1"))
+        << keys.statusLabel.getText();
+    EXPECT_TRUE (keys.statusLabel.getText().contains ("The tuning is unchanged."));
+    EXPECT_EQ (keys.tuningLabel.getText(), "Tuning: Pelog, roughly");
+
+    keys.resetButton.onClick();
+    EXPECT_EQ (keys.tuningLabel.getText(), "Tuning: Standard tuning");
+    EXPECT_TRUE (processor->getTuningTexts().scale.isEmpty());
+    EXPECT_FALSE (keys.resetButton.isEnabled());
+    folder.deleteRecursively();
+}

@@ -24,6 +24,9 @@ TEST_F (PluginStateConcurrency, RestoreWhileTheAudioThreadPlays)
     makeRich (a, wav, 1);
     makeRich (b, {}, 2);
     b.drums.loadKit (0);
+    // One plays MPE in a tuning, so restores also hand tunings to the audio thread.
+    a.mpeEnabled = true;
+    ASSERT_TRUE (a.setTuning ("fifths\n3\n3/2\n9/4\n2/1\n", {}).isEmpty());
     for (auto* p : { &a, &b })
     {
         setPlain (*p, "drumVolume", 0.0f);

@@ -22,12 +22,21 @@ KeysSettings::KeysSettings (VelmoraProcessor& p) : processor (p)
     for (size_t i = 0; i < depthSliders.size(); ++i)
     {
         auto& s = depthSliders[i];
+        // Bars like the drum page's swing: the fill shows the depth, the text its value.
         s.setSliderStyle (juce::Slider::LinearBar);
-        s.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
+        s.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 98, 20);
+        s.setColour (juce::Slider::trackColourId, theme::accent.withAlpha ((juce::uint8) 0x99));
+        s.setColour (juce::Slider::backgroundColourId, theme::track);
+        s.setColour (juce::Slider::textBoxTextColourId, theme::text);
+        s.setColour (juce::Slider::textBoxOutlineColourId, juce::Colours::transparentBlack);
+        s.setWantsKeyboardFocus (false);
         s.setTitle (juce::String ("MPE ") + depthCaptions[i]);
-        if (processor.parameters.getParameter (ids[(int) i]) != nullptr)
+        if (auto* param = processor.parameters.getParameter (ids[(int) i]))
+        {
             attachments[i] = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (
                 processor.parameters, ids[(int) i], s);
+            s.param = param;
+        }
         addAndMakeVisible (s);
     }
 
@@ -107,27 +116,32 @@ void KeysSettings::loadTuningFiles (const juce::Array<juce::File>& files)
 
 void KeysSettings::paint (juce::Graphics& g)
 {
+    // A card of its own, in the look of the one above it.
+    const auto card = getLocalBounds().toFloat();
+    g.setColour (theme::card);
+    g.fillRoundedRectangle (card, 14.0f);
     g.setColour (theme::cardEdge);
-    g.fillRect (0, 0, getWidth(), 1);
+    g.drawRoundedRectangle (card.reduced (0.5f), 14.0f, 1.0f);
+
     g.setColour (theme::text);
-    g.setFont (theme::font (14.0f, true));
-    g.drawText ("Keys", 0, 8, 200, 18, juce::Justification::centredLeft);
+    g.setFont (theme::font (15.0f, true));
+    g.drawText ("Keys", 24, 14, 70, 20, juce::Justification::centredLeft);
 
     g.setColour (theme::textDim);
     g.setFont (theme::font (11.0f, false));
     for (size_t i = 0; i < depthSliders.size(); ++i)
-        g.drawText (depthCaptions[i], depthSliders[i].getBounds().translated (0, -15).withHeight (14),
+        g.drawText (depthCaptions[i], depthSliders[i].getBounds().translated (0, -16).withHeight (14),
                     juce::Justification::centredLeft);
 }
 
 void KeysSettings::resized()
 {
-    mpeButton.setBounds (0, 44, 70, 22);
+    mpeButton.setBounds (24, 46, 70, 22);
     for (size_t i = 0; i < depthSliders.size(); ++i)
-        depthSliders[i].setBounds (80 + (int) i * 106, 46, 98, 18);
-    tuningLabel.setBounds (0, 78, 180, 26);
-    loadButton.setBounds (184, 78, 100, 26);
-    resetButton.setBounds (290, 78, getWidth() - 290, 26);
-    statusLabel.setBounds (0, 108, getWidth(), 36);
+        depthSliders[i].setBounds (104 + (int) i * 106, 48, 98, 20);
+    tuningLabel.setBounds (24, 82, 170, 26);
+    loadButton.setBounds (198, 82, 100, 26);
+    resetButton.setBounds (304, 82, getWidth() - 328, 26);
+    statusLabel.setBounds (24, 114, getWidth() - 48, 34);
 }
 } // namespace ui

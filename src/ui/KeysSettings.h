@@ -12,8 +12,9 @@ class VelmoraProcessor;
 
 namespace ui
 {
-/** The settings card's "Keys" section: the MPE switch with its three depths, and the tuning
-    (its name, "Load tuning...", "Reset to standard" and what went wrong with the last file). */
+/** The "Keys" card under the settings card: the MPE switch with its three depths, and the tuning
+    (its name, "Load tuning...", "Reset to standard" and what went wrong with the last file). It
+    covers its whole card, so a click on it never reaches the scrim that closes the overlay. */
 class KeysSettings : public juce::Component
 {
 public:
@@ -33,7 +34,7 @@ public:
     juce::TextButton loadButton{ "Load tuning..." }, resetButton{ "Reset to standard" };
     juce::Label tuningLabel, statusLabel;
 
-    static constexpr int preferredHeight = 150;
+    static constexpr int preferredHeight = 156;
 
 private:
     void chooseTuning();

@@ -26,12 +26,12 @@ OverlayCard::OverlayCard (juce::String titleText, juce::String bodyText, int bod
 
 juce::Point<int> OverlayCard::cardOrigin() const
 {
-    return { (getWidth() - cardWidth) / 2, (getHeight() - height) / 2 };
+    return { (getWidth() - cardWidth) / 2, (getHeight() - cardHeight) / 2 };
 }
 
 juce::Rectangle<int> OverlayCard::cardBounds() const
 {
-    return { cardOrigin().x, cardOrigin().y, cardWidth, height };
+    return { cardOrigin().x, cardOrigin().y, cardWidth, cardHeight };
 }
 
 void OverlayCard::hide()
@@ -53,10 +53,10 @@ void OverlayCard::paint (juce::Graphics& g)
 
     const auto o = cardOrigin().toFloat();
     g.setColour (theme::card);
-    g.fillRoundedRectangle (o.x, o.y, (float) cardWidth, (float) height, 14.0f);
+    g.fillRoundedRectangle (o.x, o.y, (float) cardWidth, (float) cardHeight, 14.0f);
     g.setColour (theme::cardEdge);
-    g.drawRoundedRectangle (o.x + 0.5f, o.y + 0.5f, (float) cardWidth - 1.0f, (float) height - 1.0f, 14.0f,
-                            1.0f);
+    g.drawRoundedRectangle (o.x + 0.5f, o.y + 0.5f, (float) cardWidth - 1.0f, (float) cardHeight - 1.0f,
+                            14.0f, 1.0f);
 
     const auto x0 = cardOrigin().x, y0 = cardOrigin().y;
     g.setColour (theme::text);
@@ -76,7 +76,6 @@ SettingsOverlay::SettingsOverlay (ApiKeyAccess access, VelmoraProcessor& process
                    54, 3),
       apiKey (std::move (access)), keyEditor ("API key", (juce::juce_wchar) 0x2022), keys (processor)
 {
-    setCardHeight (cardHeight + KeysSettings::preferredHeight);
     addAndMakeVisible (keys);
     styleEditor (keyEditor, "sk-ant-...");
     keyEditor.setTitle ("Anthropic API key");
@@ -113,7 +112,7 @@ void SettingsOverlay::resized()
     keyEditor.setBounds (o.x + 24, o.y + 112, 392, 38);
     saveButton.setBounds (o.x + 326, o.y + 168, 90, 32);
     cancelButton.setBounds (o.x + 228, o.y + 168, 90, 32);
-    keys.setBounds (o.x + 24, o.y + 216, 392, KeysSettings::preferredHeight);
+    keys.setBounds (o.x, o.y + cardHeight + 12, cardWidth, KeysSettings::preferredHeight);
 }
 
 //==============================================================================

@@ -26,13 +26,8 @@ public:
 
     static constexpr int cardWidth = 440, cardHeight = 230;
 
-protected:
-    /** Cards with more to hold grow downwards from the standard height. */
-    void setCardHeight (int newHeight) { height = newHeight; }
-
 private:
     juce::String title, body;
-    int height = cardHeight;
     int bodyHeight, bodyLines;
 };
 
@@ -43,8 +38,8 @@ struct ApiKeyAccess
     std::function<void (const juce::String&)> set;
 };
 
-/** The API key entry ("Connect Claude"), and below it how the keys play (MPE, tuning). The key
-    is shown only as bullets. */
+/** The API key entry ("Connect Claude"); the key is shown only as bullets. Below its card, a
+    second card says how the keys play (MPE, tuning). */
 class SettingsOverlay : public OverlayCard
 {
 public:
