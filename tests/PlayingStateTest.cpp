@@ -78,8 +78,10 @@ TEST_F (PlayingStateTest, HostileTuningDataFallsBackToStandardTuningAndKeepsTheR
         { "no scale at all", [] (juce::XmlElement& t) { t.removeAttribute ("scale"); } },
     };
 
-    for (const auto& [name, change] : cases)
+    for (const auto& c : cases)
     {
+        const auto* name = c.first;
+        const auto& change = c.second;
         const auto state = edited (good,
                                    [&] (juce::XmlElement& root)
                                    {
