@@ -373,6 +373,8 @@ Parsed<juce::String> decodeText (const juce::MemoryBlock& data)
 {
     const auto* bytes = static_cast<const char*> (data.getData());
     const auto size = data.getSize();
+    if (size == 0)
+        return { juce::String(), {} }; // an empty file reads as empty text (no data pointer to scan)
     if (std::memchr (bytes, 0, size) != nullptr)
         return failure<juce::String> ("not a text file");
     if (juce::CharPointer_UTF8::isValidString (bytes, (int) size))
