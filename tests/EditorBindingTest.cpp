@@ -3,6 +3,7 @@
 #include "support/EditorHarness.h"
 
 #include "ui/AutomationControls.h"
+#include "ui/HostTexts.h"
 
 namespace
 {
@@ -134,6 +135,9 @@ TEST_F (EditorTest, ChoiceBoxesAndMonoFollowTheirParametersBothWays)
 
 TEST_F (EditorTest, OwnMenuItemsActOnTheParameterWithOneGestureEach)
 {
+    // FL Studio's wording, as inside FL Studio.
+    hosttexts::setFlStudioForTesting (true);
+    const juce::ScopeGuard backToTheRealHost{ [] { hosttexts::setFlStudioForTesting ({}); } };
     auto& p = param ("cutoff");
     setPlain ("cutoff", 300.0f);
     const float value = p.getValue();
@@ -166,10 +170,10 @@ TEST_F (EditorTest, OwnMenuItemsActOnTheParameterWithOneGestureEach)
     choose (automation::createOwnMenu (mode), "Reset to default");
     EXPECT_EQ (mode.getValue(), mode.getDefaultValue());
 
-    EXPECT_EQ (automation::helpTitle (p.getName (64)), "Automate \"" + p.getName (64) + "\" in FL Studio");
+    EXPECT_EQ (hosttexts::helpTitle (p.getName (64)), "Automate \"" + p.getName (64) + "\" in FL Studio");
     EXPECT_TRUE (
-        automation::helpMessage().contains ("clip while the song plays.\n\nTip: Tools > Last tweaked"));
-    EXPECT_FALSE (automation::helpMessage().endsWithChar ('\n'));
+        hosttexts::helpMessage().contains ("clip while the song plays.\n\nTip: Tools > Last tweaked"));
+    EXPECT_FALSE (hosttexts::helpMessage().endsWithChar ('\n'));
 }
 
 TEST_F (EditorTest, RightClickOpensTheHostMenuAndNeverMovesTheControl)

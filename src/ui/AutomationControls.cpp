@@ -1,5 +1,7 @@
 #include "ui/AutomationControls.h"
 
+#include "ui/HostTexts.h"
+
 namespace automation
 {
 namespace
@@ -31,6 +33,11 @@ void Slider::mouseDown (const juce::MouseEvent& e)
 
     // Ctrl (Cmd on macOS) at the start of a drag makes it five times finer.
     setMouseDragSensitivity (e.mods.isCommandDown() ? 1250 : 250);
+
+    // While dragged, a bubble beside the control shows its value text, in the view (so in its
+    // look and scale); it goes on release.
+    if (auto* view = dynamic_cast<juce::Component*> (findParentComponentOfClass<HelpPresenter>()))
+        setPopupDisplayEnabled (true, false, view);
     juce::Slider::mouseDown (e);
 }
 
@@ -84,40 +91,32 @@ void resetToDefault (juce::RangedAudioParameter& param)
     param.endChangeGesture();
 }
 
-juce::String helpTitle (const juce::String& parameterName)
-{
-    return "Automate \"" + parameterName + "\" in FL Studio";
-}
-
-juce::String helpMessage()
-{
-    return juce::StringArray (
-               { "1. Right-click the knob and choose \"Select for FL automation\" (or just move the knob).",
-                 "2. In FL Studio's top menu choose Tools > Last tweaked > Create automation clip.",
-                 "3. A clip appears in the Playlist. Draw the curve to drive the knob up and down; "
-                 "the knob follows the clip while the song plays.",
-                 "",
-                 "Tip: Tools > Last tweaked > Link to controller connects a knob on your MIDI keyboard." })
-        .joinIntoString ("\n");
-}
-
-juce::PopupMenu createOwnMenu (juce::RangedAudioParameter& param)
+juce::PopupMenu createOwnMenu (juce::RangedAudioParameter& param, HelpPresenter* presenter)
 {
     const auto name = param.getName (64);
     auto* p = &param; // the parameter tree outlives every menu its editor opens
+    // The presenter is the editor's view; the menu runs asynchronously and may outlive it.
+    juce::Component::SafePointer<juce::Component> view (dynamic_cast<juce::Component*> (presenter));
 
     juce::PopupMenu menu;
     menu.addSectionHeader (name);
-    menu.addItem ("Select for FL automation (Last tweaked)", [p] { selectForAutomation (*p); });
+    menu.addItem (hosttexts::selectForAutomation(), [p] { selectForAutomation (*p); });
     menu.addItem ("Reset to default", [p] { resetToDefault (*p); });
     menu.addSeparator();
     menu.addItem ("How to automate this knob...",
-                  [name]
+                  [name, view, hasPresenter = presenter != nullptr]
                   {
+                      if (hasPresenter)
+                      {
+                          if (auto* shown = dynamic_cast<HelpPresenter*> (view.getComponent()))
+                              shown->showAutomationHelp (hosttexts::helpTitle (name),
+                                                         hosttexts::helpMessage());
+                          return;
+                      }
                       const auto options = juce::MessageBoxOptions()
                                                .withIconType (juce::MessageBoxIconType::InfoIcon)
-                                               .withTitle (helpTitle (name))
-                                               .withMessage (helpMessage())
+                                               .withTitle (hosttexts::helpTitle (name))
+                                               .withMessage (hosttexts::helpMessage())
                                                .withButton ("OK");
                       juce::AlertWindow::showAsync (options, nullptr);
                   });
@@ -139,6 +138,7 @@ void showMenu (juce::Component& control, juce::RangedAudioParameter& param)
         }
     }
 
-    createOwnMenu (param).showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&control));
+    createOwnMenu (param, control.findParentComponentOfClass<HelpPresenter>())
+        .showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&control));
 }
 } // namespace automation

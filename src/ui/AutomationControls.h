@@ -36,13 +36,21 @@ public:
     juce::RangedAudioParameter* param = nullptr;
 };
 
+/** What encloses the controls and can show the automation help in the editor's own look. */
+struct HelpPresenter
+{
+    virtual ~HelpPresenter() = default;
+    virtual void showAutomationHelp (const juce::String& title, const juce::String& message) = 0;
+};
+
 /** Opens the parameter menu for a control: the host's native one when the enclosing editor's
     host provides it, else the own menu, asynchronously. */
 void showMenu (juce::Component& control, juce::RangedAudioParameter& param);
 
-/** The plug-in's own menu: name heading, "Select for FL automation (Last tweaked)",
-    "Reset to default", a separator and the help item. */
-juce::PopupMenu createOwnMenu (juce::RangedAudioParameter& param);
+/** The plug-in's own menu: name heading, "Select for automation (last touched)" (FL Studio's
+    wording inside FL Studio), "Reset to default", a separator and the help item, which the
+    presenter shows (a plain message box without one). */
+juce::PopupMenu createOwnMenu (juce::RangedAudioParameter& param, HelpPresenter* presenter = nullptr);
 
 /** Touches the parameter in one gesture without changing it, so the host marks it last tweaked. */
 void selectForAutomation (juce::RangedAudioParameter& param);
@@ -50,7 +58,4 @@ void selectForAutomation (juce::RangedAudioParameter& param);
 /** Sets the parameter to its default in one gesture. */
 void resetToDefault (juce::RangedAudioParameter& param);
 
-/** Title and text of the help box for a parameter name. */
-juce::String helpTitle (const juce::String& parameterName);
-juce::String helpMessage();
 } // namespace automation

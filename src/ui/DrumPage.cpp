@@ -3,6 +3,7 @@
 #include "drums/DrumKits.h"
 #include "drums/DrumMachine.h"
 #include "plugin/PluginProcessor.h"
+#include "ui/HostTexts.h"
 #include "ui/Theme.h"
 
 namespace
@@ -102,9 +103,7 @@ void DrumPage::buildEditorCard()
     useKitSoundButton.onClick = [this] { useKitSound (selectedPad); };
 
     midiModeBox.addItemList (DrumMachine::midiModeNames, 1);
-    midiModeBox.setTooltip (
-        "What your keyboard / FL's piano roll plays. Synth: the synth only. Split: C1-D#2 play "
-        "the pads, higher notes the synth. Drums: every note goes to the pads.");
+    midiModeBox.setTooltip (hosttexts::keyModeTooltip());
     midiModeBox.setWantsKeyboardFocus (false);
     if (processor.parameters.getParameter ("drumMidiMode") != nullptr)
         midiModeAttachment =

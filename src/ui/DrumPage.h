@@ -198,7 +198,7 @@ public:
     automation::Slider swingSlider{ juce::Slider::LinearBar, juce::Slider::TextBoxBelow };
     std::unique_ptr<SliderAttachment> swingAttachment;
     juce::TextButton previewButton{ "Preview" };
-    juce::TextButton syncButton{ "Sync FL" };
+    juce::TextButton syncButton{ "Sync" }; // "Sync FL" inside FL Studio
     std::unique_ptr<ButtonAttachment> syncAttachment;
     juce::TextButton clearButton{ "Clear" };
     int lastStep = -2;

@@ -2,6 +2,7 @@
 #include "drums/DrumMachine.h"
 #include "plugin/PluginProcessor.h"
 #include "ui/DrumPage.h"
+#include "ui/HostTexts.h"
 #include "ui/Theme.h"
 
 namespace
@@ -102,12 +103,13 @@ void DrumPage::buildSequencerCard()
 
     previewButton.setClickingTogglesState (true);
     previewButton.setColour (juce::TextButton::buttonOnColourId, theme::accent);
-    previewButton.setTooltip ("Play the groove while FL Studio is stopped");
+    previewButton.setTooltip (hosttexts::previewTooltip());
     previewButton.onClick = [this] { drums.playing.store (previewButton.getToggleState()); };
 
     syncButton.setClickingTogglesState (true);
     syncButton.setColour (juce::TextButton::buttonOnColourId, theme::accent);
-    syncButton.setTooltip ("Play the groove in time with FL Studio's transport");
+    syncButton.setButtonText (hosttexts::syncButton());
+    syncButton.setTooltip (hosttexts::syncTooltip());
     if (state.getParameter ("drumSync") != nullptr)
         syncAttachment = std::make_unique<ButtonAttachment> (state, "drumSync", syncButton);
 

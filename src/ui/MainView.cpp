@@ -113,6 +113,7 @@ MainView::MainView (VelmoraProcessor& p)
     addChildComponent (drumPage);
     addChildComponent (settingsOverlay);
     addChildComponent (savePresetOverlay);
+    addChildComponent (helpOverlay);
 
     updatePresetDisplay();
     oscActiveMask = readOscillatorMask();
@@ -137,6 +138,11 @@ ui::ApiKeyAccess MainView::apiKeyAccess()
              [this] (const juce::String& key) { processor.assistant.setApiKey (key); } };
 }
 
+void MainView::showAutomationHelp (const juce::String& title, const juce::String& message)
+{
+    helpOverlay.open (title, message);
+}
+
 juce::String MainView::getApiKey() const
 {
     return settingsOverlay.apiKey.get ? settingsOverlay.apiKey.get() : juce::String();
@@ -152,7 +158,6 @@ MainView::Knob* MainView::makeKnob (const juce::String& paramId, const juce::Str
     else
         slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 64, 16);
     slider.setWantsKeyboardFocus (false);
-    slider.setPopupDisplayEnabled (false, false, nullptr);
 
     if (auto* param = processor.parameters.getParameter (paramId))
     {
@@ -248,6 +253,7 @@ void MainView::resized()
     layoutSectionKnobs();
 
     settingsOverlay.setBounds (getLocalBounds());
+    helpOverlay.setBounds (getLocalBounds());
     savePresetOverlay.setBounds (getLocalBounds());
 }
 

@@ -21,7 +21,7 @@ class VelmoraProcessor;
 
 /** The whole editor on a fixed 1180 x 900 canvas: header, synth page, keyboard, visualiser, the
     places of the drum page and chat panel, and the overlays above them. */
-class MainView : public juce::Component, public juce::Timer
+class MainView : public juce::Component, public juce::Timer, public automation::HelpPresenter
 {
 public:
     using Keyboard = ui::Keyboard;
@@ -85,6 +85,9 @@ public:
     /** The key the settings overlay edits and the status pill reports. */
     juce::String getApiKey() const;
 
+    /** The automation help of a control's menu, in a card over the page. */
+    void showAutomationHelp (const juce::String& title, const juce::String& message) override;
+
     VelmoraProcessor& processor;
     ModernLookAndFeel lookAndFeel;
     std::vector<std::unique_ptr<Knob>> knobs;
@@ -107,6 +110,9 @@ public:
     DrumPage drumPage;
     SettingsOverlay settingsOverlay;
     SavePresetOverlay savePresetOverlay;
+    ui::HelpOverlay helpOverlay;
+    // Child of the view, so tips are drawn in its look and scaled with it.
+    juce::TooltipWindow tooltipWindow{ this, 700 };
     double clockSeconds = 0.0;
     bool keyShown = false;
     int shownHistorySerial = -1;

@@ -27,6 +27,11 @@ ModernLookAndFeel::ModernLookAndFeel()
     setColour (juce::ComboBox::outlineColourId, juce::Colour (0x00000000));
     setColour (juce::ComboBox::arrowColourId, theme::textDim);
     setColour (juce::PopupMenu::backgroundColourId, theme::card);
+    setColour (juce::TooltipWindow::backgroundColourId, theme::card);
+    setColour (juce::TooltipWindow::textColourId, theme::text);
+    setColour (juce::TooltipWindow::outlineColourId, theme::cardEdge);
+    setColour (juce::BubbleComponent::backgroundColourId, theme::card);
+    setColour (juce::BubbleComponent::outlineColourId, theme::accent);
     setColour (juce::PopupMenu::textColourId, theme::text);
     setColour (juce::PopupMenu::highlightedBackgroundColourId, theme::accentMenuHighlight);
     setColour (juce::TextEditor::backgroundColourId, theme::track);

@@ -26,12 +26,19 @@ OverlayCard::OverlayCard (juce::String titleText, juce::String bodyText, int bod
 
 juce::Point<int> OverlayCard::cardOrigin() const
 {
-    return { (getWidth() - cardWidth) / 2, (getHeight() - cardHeight) / 2 };
+    return { (getWidth() - cardWidth) / 2, (getHeight() - height) / 2 };
 }
 
 juce::Rectangle<int> OverlayCard::cardBounds() const
 {
-    return { cardOrigin().x, cardOrigin().y, cardWidth, cardHeight };
+    return { cardOrigin().x, cardOrigin().y, cardWidth, height };
+}
+
+void OverlayCard::setTexts (const juce::String& newTitle, const juce::String& newBody)
+{
+    title = newTitle;
+    body = newBody;
+    repaint();
 }
 
 void OverlayCard::hide()
@@ -53,10 +60,10 @@ void OverlayCard::paint (juce::Graphics& g)
 
     const auto o = cardOrigin().toFloat();
     g.setColour (theme::card);
-    g.fillRoundedRectangle (o.x, o.y, (float) cardWidth, (float) cardHeight, 14.0f);
+    g.fillRoundedRectangle (o.x, o.y, (float) cardWidth, (float) height, 14.0f);
     g.setColour (theme::cardEdge);
-    g.drawRoundedRectangle (o.x + 0.5f, o.y + 0.5f, (float) cardWidth - 1.0f, (float) cardHeight - 1.0f,
-                            14.0f, 1.0f);
+    g.drawRoundedRectangle (o.x + 0.5f, o.y + 0.5f, (float) cardWidth - 1.0f, (float) height - 1.0f, 14.0f,
+                            1.0f);
 
     const auto x0 = cardOrigin().x, y0 = cardOrigin().y;
     g.setColour (theme::text);
@@ -113,6 +120,41 @@ void SettingsOverlay::resized()
     saveButton.setBounds (o.x + 326, o.y + 168, 90, 32);
     cancelButton.setBounds (o.x + 228, o.y + 168, 90, 32);
     keys.setBounds (o.x, o.y + cardHeight + 12, cardWidth, KeysSettings::preferredHeight);
+}
+
+//==============================================================================
+HelpOverlay::HelpOverlay() : OverlayCard ({}, {}, helpHeight - 120, 14)
+{
+    setCardHeight (helpHeight);
+    okButton.setColour (juce::TextButton::buttonColourId, theme::accent);
+    okButton.onClick = [this] { hide(); };
+    addAndMakeVisible (okButton);
+    setWantsKeyboardFocus (true);
+}
+
+void HelpOverlay::open (const juce::String& heading, const juce::String& steps)
+{
+    shownTitle = heading;
+    shownMessage = steps;
+    setTexts (heading, steps);
+    setVisible (true);
+    toFront (true);
+}
+
+bool HelpOverlay::keyPressed (const juce::KeyPress& key)
+{
+    if (key == juce::KeyPress::escapeKey || key == juce::KeyPress::returnKey)
+    {
+        hide();
+        return true;
+    }
+    return false;
+}
+
+void HelpOverlay::resized()
+{
+    const auto card = cardBounds();
+    okButton.setBounds (card.getRight() - 24 - 90, card.getBottom() - 24 - 32, 90, 32);
 }
 
 //==============================================================================

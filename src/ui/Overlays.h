@@ -26,8 +26,15 @@ public:
 
     static constexpr int cardWidth = 440, cardHeight = 230;
 
+protected:
+    /** For cards whose texts change between openings, or that need more room than the standard
+        height. */
+    void setTexts (const juce::String& newTitle, const juce::String& newBody);
+    void setCardHeight (int newHeight) { height = newHeight; }
+
 private:
     juce::String title, body;
+    int height = cardHeight;
     int bodyHeight, bodyLines;
 };
 
@@ -57,6 +64,26 @@ public:
 
 private:
     void save();
+};
+
+/** The automation help, drawn in the editor's look: a title, the steps and "OK". */
+class HelpOverlay : public OverlayCard
+{
+public:
+    HelpOverlay();
+
+    void open (const juce::String& heading, const juce::String& steps);
+    void resized() override;
+    bool keyPressed (const juce::KeyPress&) override;
+
+    juce::String getTitle() const { return shownTitle; }
+    juce::String getMessage() const { return shownMessage; }
+
+    juce::TextButton okButton{ "OK" };
+    static constexpr int helpHeight = 320;
+
+private:
+    juce::String shownTitle, shownMessage;
 };
 
 /** The save-sound dialog: a name and a category. */
