@@ -26,6 +26,41 @@ juce::String keptNote (const juce::String& requested, const userpresets::Saved& 
            saved.name + "\".";
 }
 
+/** What an HTTP status means, in the words of the standard (or the API's own for 529). */
+juce::String statusText (int status)
+{
+    switch (status)
+    {
+    case 400:
+        return "Bad request";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not found";
+    case 408:
+        return "Request timeout";
+    case 413:
+        return "Request too large";
+    case 500:
+        return "Internal server error";
+    case 502:
+        return "Bad gateway";
+    case 503:
+        return "Service unavailable";
+    case 504:
+        return "Gateway timeout";
+    case 529:
+        return "Overloaded";
+    default:
+        break;
+    }
+    if (status >= 500)
+        return "The server failed";
+    if (status >= 400)
+        return "The request was refused";
+    return "Unexpected reply";
+}
+
 bool isSynthParameterId (const juce::String& id)
 {
     return params::isSoundParameter (id);
@@ -81,6 +116,8 @@ void ClaudeAssistant::handleResponse (const httppost::Response& response, const 
                 "Rate limited or out of credit. Wait a moment, or check your Anthropic console. " + detail;
         else if (status == 401)
             detail = "Your API key was rejected. Check it in settings (gear icon).";
+        else if (detail.trim().isEmpty())
+            detail = statusText (status) + " (the server returned no details).";
         addMessage (Role::error, maskKey ("Error " + juce::String (status) + ": " + detail));
         return;
     }
