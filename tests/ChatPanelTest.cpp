@@ -210,6 +210,15 @@ TEST_F (ChatPanelTest, ListHeightWrappingAndScrolling)
     ASSERT_GT (listHeight, panel->viewport.getHeight());
     EXPECT_EQ (panel->viewport.getViewPositionY(), listHeight - panel->viewport.getHeight());
 
+    // A reply that came while the panel had the drum page's height stays in view when the panel
+    // gets the synth page's height back.
+    panel->setSize (392, 820);
+    typeAndReturn ("one more");
+    ASSERT_TRUE (waitIdle());
+    panel->setSize (392, 696);
+    EXPECT_EQ (panel->viewport.getViewPositionY(),
+               panel->messageList.getHeight() - panel->viewport.getHeight());
+
     // The long replies wrap inside 0.85 x width - 20: no assistant-coloured pixel past that plus 20.
     const auto image = uievents::snapshot (panel->messageList);
     const int limit = juce::roundToInt (ChatPanel::maxTextWidth (image.getWidth()) + 20.0f) + 2 + 1;

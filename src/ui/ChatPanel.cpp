@@ -307,9 +307,15 @@ void ChatPanel::resized()
                             .withMargin (juce::FlexItem::Margin (2.0f, 4.0f, 2.0f, 0.0f)));
     flex.performLayout (chipArea);
 
+    const bool sizeChanged = viewport.getBounds() != content;
     viewport.setBounds (content);
     const int listWidth = juce::jmax (0, viewport.getWidth() - 8);
     messageList.setSize (listWidth, juce::jmax (viewport.getHeight(), contentHeight (listWidth)));
+
+    // The panel is taller on the drum page: coming back to the other page shrinks it, and the
+    // newest message must stay in view.
+    if (sizeChanged)
+        scrollToBottom();
 }
 
 void ChatPanel::paint (juce::Graphics& g)
