@@ -78,29 +78,33 @@ TEST_F (AssistantFixture, EveryFailureIsOneErrorLineAndLeavesEverythingElse)
     {
         juce::var entry;
         juce::String line;
+        juce::String problem = {}; // what the status pill then says; empty: "Claude ready"
     };
     const std::vector<Case> cases{
         { errorEnvelope (401, "authentication_error", "invalid x-api-key"),
-          "Error 401: Your API key was rejected. Check it in settings (gear icon)." },
+          "Error 401: Your API key was rejected. Check it in settings (gear icon).", "Key rejected" },
         { errorEnvelope (429, "rate_limit_error", "Number of requests has exceeded your rate limit"),
           "Error 429: Rate limited or out of credit. Wait a moment, or check your Anthropic console. Number "
-          "of requests has exceeded your rate limit" },
-        { errorEnvelope (500, "api_error", "Internal server error"), "Error 500: Internal server error" },
-        { errorEnvelope (529, "overloaded_error", "Overloaded"), "Error 529: Overloaded" },
+          "of requests has exceeded your rate limit",
+          "Rate limited" },
+        { errorEnvelope (500, "api_error", "Internal server error"), "Error 500: Internal server error",
+          "Server error" },
+        { errorEnvelope (529, "overloaded_error", "Overloaded"), "Error 529: Overloaded", "Overloaded" },
         // Without the envelope's message, the line still says what happened.
         { FakeMessagesApi::rawEntry (500, "<html>Bad gateway</html>"),
-          "Error 500: Internal server error (the server returned no details)." },
+          "Error 500: Internal server error (the server returned no details).", "Server error" },
         { FakeMessagesApi::rawEntry (400, "[\"not\", \"an\", \"envelope\"]"),
-          "Error 400: Bad request (the server returned no details)." },
+          "Error 400: Bad request (the server returned no details).", "Request refused" },
         { errorEnvelope (503, "api_error", ""),
-          "Error 503: Service unavailable (the server returned no details)." },
+          "Error 503: Service unavailable (the server returned no details).", "Server error" },
         { FakeMessagesApi::rawEntry (418, ""),
-          "Error 418: The request was refused (the server returned no details)." },
+          "Error 418: The request was refused (the server returned no details).", "Request refused" },
         { FakeMessagesApi::okReply (ok, "refusal"), "Claude declined that request. Try rephrasing it." },
         { FakeMessagesApi::okReply (ok, "max_tokens"), "The reply was cut off. Please try again." },
         { FakeMessagesApi::rawEntry (200, "this is not JSON"),
           "Claude sent an unexpected reply. Please try again." },
-        { object ({ { "drop", true } }), "Couldn't reach Claude. Check your internet connection." },
+        { object ({ { "drop", true } }), "Couldn't reach Claude. Check your internet connection.",
+          "No connection" },
     };
 
     const auto before = snapshot();
@@ -116,6 +120,7 @@ TEST_F (AssistantFixture, EveryFailureIsOneErrorLineAndLeavesEverythingElse)
         EXPECT_EQ (assistant.messages[count].role, ClaudeAssistant::Role::user);
         EXPECT_EQ (lastMessage().role, ClaudeAssistant::Role::error);
         EXPECT_EQ (lastMessage().text, c.line);
+        EXPECT_EQ (assistant.problem, c.problem);
         EXPECT_TRUE (assistant.history.isEmpty());
         EXPECT_EQ (processor.presetIndex.load(), -1); // still the Init sound
     }

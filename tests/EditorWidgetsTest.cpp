@@ -53,6 +53,18 @@ TEST_F (EditorTest, SettingsOverlayStoresTheTrimmedKeyAndTheStatusPillFollows)
 
     image = snapshot();
     EXPECT_TRUE (pixelIs (image, 1003, 27, theme::accent2)); // status dot: key present
+    EXPECT_EQ (v.statusText(), "Claude ready");
+
+    // The pill tells the truth: working, then the last failure until the server answers again.
+    auto& assistant = processor->assistant;
+    assistant.busy = true;
+    EXPECT_EQ (v.statusText(), "Claude working");
+    EXPECT_TRUE (pixelIs (snapshot(), 1003, 27, theme::accent));
+    assistant.busy = false;
+    assistant.problem = "Key rejected";
+    EXPECT_EQ (v.statusText(), "Key rejected");
+    EXPECT_TRUE (pixelIs (snapshot(), 1003, 27, theme::danger));
+    assistant.problem.clear();
 
     // Reopening shows the stored key (masked); Cancel keeps it, an emptied field clears it.
     v.gearButton.onClick();

@@ -61,6 +61,20 @@ juce::String statusText (int status)
     return "Unexpected reply";
 }
 
+/** The status pill's words for a failed exchange. */
+juce::String problemWord (int status)
+{
+    if (status == 401 || status == 403)
+        return "Key rejected";
+    if (status == 429)
+        return "Rate limited";
+    if (status == 529)
+        return "Overloaded";
+    if (status >= 500)
+        return "Server error";
+    return "Request refused";
+}
+
 bool isSynthParameterId (const juce::String& id)
 {
     return params::isSoundParameter (id);
@@ -92,9 +106,11 @@ void ClaudeAssistant::handleResponse (const httppost::Response& response, const 
         addMessage (Role::error, "Stopped. Nothing was changed.");
         return;
     case httppost::Outcome::timedOut:
+        problem = "Timed out";
         addMessage (Role::error, "Claude took too long to answer. Please try again.");
         return;
     case httppost::Outcome::noConnection:
+        problem = "No connection";
         addMessage (Role::error, "Couldn't reach Claude. Check your internet connection.");
         return;
     case httppost::Outcome::complete:
@@ -106,6 +122,7 @@ void ClaudeAssistant::handleResponse (const httppost::Response& response, const 
     const auto parsed =
         wirejson::parseUntrusted (printabletext::fromUtf8 (response.body.data(), response.body.size()));
 
+    problem = status == 200 ? juce::String() : problemWord (status);
     if (status != 200)
     {
         juce::String detail;

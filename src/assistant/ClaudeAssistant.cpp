@@ -33,10 +33,10 @@ ClaudeAssistant::ClaudeAssistant (juce::AudioProcessorValueTreeState& state, Par
     : apvts (state), animator (paramAnimator), control (std::make_shared<httppost::Control>())
 {
     // A settings file that cannot be read leaves this instance on defaults, with one notice.
-    juce::String problem;
-    settings = privatesettings::open (&problem);
-    if (problem.isNotEmpty())
-        messages.push_back ({ Role::error, problem });
+    juce::String settingsProblem;
+    settings = privatesettings::open (&settingsProblem);
+    if (settingsProblem.isNotEmpty())
+        messages.push_back ({ Role::error, settingsProblem });
 }
 
 ClaudeAssistant::~ClaudeAssistant()

@@ -103,6 +103,9 @@ public:
     std::vector<Message> messages;
     juce::Array<juce::var> history;
     bool busy = false;
+    /** Why the last exchange failed, in a word or two ("Key rejected", "No connection"); empty
+        once the server has answered again. */
+    juce::String problem;
     Mode mode = Mode::synth;
 
     /** How long one exchange may take in all, however slowly the server trickles its reply. */

@@ -117,7 +117,7 @@ MainView::MainView (VelmoraProcessor& p)
 
     updatePresetDisplay();
     oscActiveMask = readOscillatorMask();
-    keyShown = getApiKey().isNotEmpty();
+    statusShown = statusText();
     setOpaque (true); // the page gradient covers every pixel
     setSize (canvasWidth, canvasHeight);
     showPage (processor.currentPage.load() == 1);
@@ -141,6 +141,23 @@ ui::ApiKeyAccess MainView::apiKeyAccess()
 void MainView::showAutomationHelp (const juce::String& title, const juce::String& message)
 {
     helpOverlay.open (title, message);
+}
+
+juce::String MainView::statusText() const
+{
+    const auto& assistant = processor.assistant;
+    if (getApiKey().isEmpty())
+        return "Add API key";
+    if (assistant.busy)
+        return "Claude working";
+    return assistant.problem.isNotEmpty() ? assistant.problem : juce::String ("Claude ready");
+}
+
+juce::Colour MainView::statusColour() const
+{
+    if (getApiKey().isEmpty() || (! processor.assistant.busy && processor.assistant.problem.isNotEmpty()))
+        return theme::danger;
+    return processor.assistant.busy ? theme::accent : theme::accent2;
 }
 
 juce::String MainView::getApiKey() const
@@ -355,9 +372,9 @@ void MainView::timerCallback()
         chatPanel.messageList.repaint();
     }
 
-    if (const bool hasKey = getApiKey().isNotEmpty(); hasKey != keyShown)
+    if (const auto status = statusText(); status != statusShown)
     {
-        keyShown = hasKey;
+        statusShown = status;
         repaint (statusPillBounds);
     }
 

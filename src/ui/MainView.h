@@ -85,6 +85,11 @@ public:
     /** The key the settings overlay edits and the status pill reports. */
     juce::String getApiKey() const;
 
+    /** What the header's status pill says, and the colour of its dot: no key, working, the last
+        failure until the server answers again, or ready. */
+    juce::String statusText() const;
+    juce::Colour statusColour() const;
+
     /** The automation help of a control's menu, in a card over the page. */
     void showAutomationHelp (const juce::String& title, const juce::String& message) override;
 
@@ -114,7 +119,7 @@ public:
     // Child of the view, so tips are drawn in its look and scaled with it.
     juce::TooltipWindow tooltipWindow{ this, 700 };
     double clockSeconds = 0.0;
-    bool keyShown = false;
+    juce::String statusShown;
     int shownHistorySerial = -1;
 
     inline static const juce::Rectangle<int> statusPillBounds{ 990, 15, 132, 24 };

@@ -20,16 +20,14 @@ void MainView::paintHeader (juce::Graphics& g)
     g.setFont (theme::font (22.0f, true).withExtraKerningFactor (0.18f));
     g.drawText ("VELMORA", 20, 0, 300, 52, juce::Justification::centredLeft, false);
 
-    const bool hasKey = getApiKey().isNotEmpty();
     const auto pill = statusPillBounds.toFloat();
     g.setColour (theme::card);
     g.fillRoundedRectangle (pill, 12.0f);
-    g.setColour (hasKey ? theme::accent2 : theme::danger);
+    g.setColour (statusColour());
     g.fillEllipse (pill.getX() + 10.0f, 23.5f, 7.0f, 7.0f);
     g.setColour (theme::textDim);
     g.setFont (theme::font (11.5f, true));
-    g.drawText (hasKey ? "Claude ready" : "Add API key", statusPillBounds.withTrimmedLeft (24),
-                juce::Justification::centredLeft, false);
+    g.drawText (statusText(), statusPillBounds.withTrimmedLeft (24), juce::Justification::centredLeft, false);
 
     const double phase = 0.15 * clockSeconds;
     const float p = 1180.0f * (float) (phase - std::trunc (phase));
