@@ -249,3 +249,36 @@ TEST_F (ChatPanelTest, UserBubbleIsPaintedAtTheRightEdge)
     // The assistant's bubble sits on the left in the track colour.
     EXPECT_EQ (image.getPixelAt (6, 20 + 44 + 8), theme::track);
 }
+
+TEST_F (ChatPanelTest, AFailedExchangeOffersRetryWhichSendsTheLineOnceMore)
+{
+    serve ({ FakeMessagesApi::rawEntry (500, ""), textReply ("Here it is.") });
+    typeAndReturn ("a glassy bell");
+    ASSERT_TRUE (waitIdle());
+    ASSERT_TRUE (assistant.canRetry());
+    panel->resized();
+
+    const auto& bubbles = panel->bubblesFor (panel->messageList.getWidth());
+    ASSERT_EQ (bubbles.size(), 2u);
+    EXPECT_FALSE (bubbles[0].retry); // the user's line
+    ASSERT_TRUE (bubbles[1].retry);
+    const auto link = bubbles[1].linkBounds.getCentre().toInt();
+    uievents::drag (panel->messageList, link, { link });
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    ASSERT_TRUE (waitIdle());
+
+    // Exactly one more request, for the same line; the answer ends the conversation, no Retry left.
+    EXPECT_EQ (server->requests().size(), 2u);
+    EXPECT_TRUE (lastUserLine (*server).endsWith ("a glassy bell"));
+    ASSERT_EQ (assistant.messages.size(), 4u);
+    EXPECT_EQ (assistant.messages[2].text, "a glassy bell");
+    EXPECT_EQ (assistant.messages.back().text, "Here it is.");
+    EXPECT_FALSE (assistant.canRetry());
+    panel->resized();
+    for (const auto& bubble : panel->bubblesFor (panel->messageList.getWidth()))
+        EXPECT_FALSE (bubble.retry);
+
+    // A stopped exchange is the user's own doing: nothing to retry.
+    assistant.messages.push_back ({ ClaudeAssistant::Role::error, "Stopped. Nothing was changed." });
+    EXPECT_FALSE (assistant.canRetry());
+}

@@ -99,6 +99,15 @@ void ClaudeAssistant::handleResponse (const httppost::Response& response, const 
 {
     busy = false;
 
+    // A failed exchange (not one the user stopped) can be sent again from its error line.
+    const auto messagesBefore = messages.size();
+    const juce::ScopeGuard offerRetry{ [this, messagesBefore]
+                                       {
+                                           if (messages.size() > messagesBefore &&
+                                               messages.back().role == Role::error && ! control->isStopped())
+                                               messages.back().canRetry = true;
+                                       } };
+
     // Stop pressed after the exchange ended but before its reply got here still means nothing changes.
     switch (control->isStopped() ? httppost::Outcome::cancelled : response.outcome)
     {

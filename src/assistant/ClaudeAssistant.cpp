@@ -86,6 +86,12 @@ void ClaudeAssistant::addMessage (Role role, const juce::String& text, int stepI
     sendChangeMessage();
 }
 
+void ClaudeAssistant::retry()
+{
+    if (canRetry())
+        send (sentLine);
+}
+
 juce::String ClaudeAssistant::maskKey (const juce::String& text) const
 {
     const auto key = getApiKey();
@@ -113,6 +119,7 @@ void ClaudeAssistant::send (const juce::String& text)
     }
 
     addMessage (Role::user, line);
+    sentLine = line;
 
     const auto endpoint = apiendpoint::resolve (settings->getValue (apiendpoint::settingsKey));
     if (endpoint.url.isEmpty())

@@ -47,7 +47,8 @@ public:
     {
         Role role = Role::user;
         juce::String text;
-        int stepId = 0; ///< the history step of the sound or groove this reply applied, or 0
+        int stepId = 0;        ///< the history step of the sound or groove this reply applied, or 0
+        bool canRetry = false; ///< an exchange that failed: its line can be sent again
     };
 
     ClaudeAssistant (juce::AudioProcessorValueTreeState& state, ParamAnimator& animator);
@@ -68,6 +69,10 @@ public:
 
     /** "Stop": ends the request in flight; its chat line says it was stopped and nothing changes. */
     void stop();
+
+    /** Sends the line of the failed exchange again, when the conversation ends with its error. */
+    void retry();
+    bool canRetry() const { return ! busy && ! messages.empty() && messages.back().canRetry; }
 
     /** Reply handling on the message thread. */
     void handleResponse (const httppost::Response& response, const juce::var& userMessage, Mode mode);
@@ -117,6 +122,7 @@ public:
 private:
     void addMessage (Role role, const juce::String& text, int stepId = 0);
     void runLocalSave (const juce::String& line);
+    juce::String sentLine; // the line of the exchange in flight, or of the last one
     void applyGroove (const juce::var& reply);
     void scheduleSave (const juce::String& name, const juce::String& category, int delayMs);
     juce::String maskKey (const juce::String& text) const;

@@ -235,7 +235,8 @@ const std::vector<ChatPanel::Bubble>& ChatPanel::bubblesFor (int listWidth) cons
     const auto& messages = assistant.messages;
     size_t kept = 0;
     while (kept < bubbles.size() && kept < messages.size() && bubbles[kept].role == messages[kept].role &&
-           bubbles[kept].text == messages[kept].text && bubbles[kept].stepId == messages[kept].stepId)
+           bubbles[kept].text == messages[kept].text && bubbles[kept].stepId == messages[kept].stepId &&
+           bubbles[kept].retry == retryShown (kept))
         ++kept;
     bubbles.resize (kept);
 
@@ -248,15 +249,16 @@ const std::vector<ChatPanel::Bubble>& ChatPanel::bubblesFor (int listWidth) cons
         bubble.role = message.role;
         bubble.text = message.text;
         bubble.stepId = stepLinks.undoId != nullptr ? message.stepId : 0;
+        bubble.retry = retryShown (i);
         bubble.layout = makeLayout (shownText (message.text), textColourFor (message.role), maxWidth);
 
-        const float linkRow = bubble.stepId != 0 ? linkHeight : 0.0f;
+        const float linkRow = bubble.stepId != 0 || bubble.retry ? linkHeight : 0.0f;
         const float width =
             juce::jmax (juce::jmin (bubble.layout.getWidth(), maxWidth), linkRow > 0 ? 40.0f : 0.0f) + 20.0f;
         const float height = std::ceil (bubble.layout.getHeight()) + 20.0f + linkRow;
         const float x = message.role == ClaudeAssistant::Role::user ? (float) listWidth - width - 2.0f : 2.0f;
         bubble.bounds = { x, y, width, height };
-        if (bubble.stepId != 0)
+        if (linkRow > 0.0f)
             bubble.linkBounds = { x + 10.0f, y + height - 10.0f - linkRow, 48.0f, linkRow };
         y += height + 8.0f;
     }
@@ -351,10 +353,20 @@ juce::String ChatPanel::linkTextFor (int stepId) const
     return {};
 }
 
+bool ChatPanel::retryShown (size_t messageIndex) const
+{
+    return messageIndex + 1 == assistant.messages.size() && assistant.canRetry();
+}
+
 void ChatPanel::MessageList::mouseUp (const juce::MouseEvent& event)
 {
     for (const auto& bubble : owner.bubblesFor (getWidth()))
     {
+        if (bubble.retry && bubble.linkBounds.contains (event.position))
+        {
+            owner.assistant.retry();
+            return;
+        }
         if (bubble.stepId == 0 || ! bubble.linkBounds.contains (event.position))
             continue;
         const auto link = owner.linkTextFor (bubble.stepId);
@@ -403,7 +415,8 @@ void ChatPanel::MessageList::paint (juce::Graphics& g)
         g.setOpacity (1.0f);
         bubble.layout.draw (g, bubble.bounds.reduced (10.0f));
 
-        if (const auto link = owner.linkTextFor (bubble.stepId); link.isNotEmpty())
+        if (const auto link = bubble.retry ? juce::String ("Retry") : owner.linkTextFor (bubble.stepId);
+            link.isNotEmpty())
         {
             g.setColour (theme::accent2);
             g.setFont (theme::font (12.5f, true));

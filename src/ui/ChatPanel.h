@@ -61,7 +61,8 @@ public:
     {
         ClaudeAssistant::Role role = ClaudeAssistant::Role::user;
         juce::String text;
-        int stepId = 0; // a reply that applied a sound or groove carries an Undo / Redo link
+        int stepId = 0;     // a reply that applied a sound or groove carries an Undo / Redo link
+        bool retry = false; // the last line, an error of a failed exchange, carries a Retry link
         juce::TextLayout layout;
         juce::Rectangle<float> bounds, linkBounds;
     };
@@ -69,6 +70,10 @@ public:
     /** What a reply's link offers now: "Undo" while its step is the last done, "Redo" while it is
         the last undone, nothing otherwise. */
     juce::String linkTextFor (int stepId) const;
+
+    /** True for the message that shows "Retry": the last one, the error of a failed exchange,
+        while nothing is in flight. */
+    bool retryShown (size_t messageIndex) const;
 
     /** The history behind the links (the processor's); unset, replies carry no links. */
     struct StepLinks
