@@ -113,6 +113,17 @@ TEST_F (AskFixture, AnErrorLineEndsWithStatusOneAndNoAudio)
     EXPECT_TRUE (run.output.contains ("user: second\nerror: Error 529: Overloaded\n")) << run.output;
     EXPECT_FALSE (path ("x.wav").exists());
 
+    // A picture asked for is still painted, showing the error (the status stays 1).
+    serve ({ FakeMessagesApi::entry (
+        401, object ({ { "type", "error" },
+                       { "error", object ({ { "type", "authentication_error" },
+                                            { "message", "invalid x-api-key" } }) } })) });
+    const auto pictured =
+        runRenderTool ({ "--ask", "brighter", "--screenshot", path ("error.png").getFullPathName() });
+    EXPECT_EQ (pictured.exitCode, 1) << pictured.output;
+    const auto picture = juce::ImageFileFormat::loadFrom (path ("error.png"));
+    EXPECT_TRUE (picture.isValid()) << pictured.output;
+
     const auto timeout = runRenderTool (
         { "--demo", "--ask", "x", "--ask-timeout", "0", "--out", path ("y.wav").getFullPathName() });
     EXPECT_EQ (timeout.exitCode, 2) << timeout.output;

@@ -84,7 +84,11 @@ int run (const juce::StringArray& args)
     checkKitSave (processor, options);
 
     if (! runAssistantOptions (processor, options))
+    {
+        // No audio and no saves after an error line, but its picture, so the error can be seen.
+        saveScreenshot (processor, options);
         return 1;
+    }
     applyHistoryOptions (processor, options);
 
     if (midi)
