@@ -129,15 +129,24 @@ TEST_F (ChatPanelTest, WithoutAKeyTheSettingsOpenExceptForLocalSaves)
     EXPECT_EQ (panel->input.getText(), "a deep bass");
     EXPECT_TRUE (assistant.messages.empty());
 
-    // The greeting tells the user where the key goes.
+    // The greeting tells the user where the key goes; the welcome card says what the panel does
+    // and what is sent where, and its button opens the settings.
     EXPECT_EQ (panel->getGreeting(),
                "To start, add your Anthropic API key with the gear icon at the top right.");
+    ASSERT_TRUE (panel->addKeyButton.isVisible());
+    EXPECT_TRUE (panel->messageList.getLocalBounds().contains (panel->addKeyButton.getBounds()));
+    EXPECT_TRUE (ChatPanel::privacyText.contains ("current sound or groove"));
+    panel->addKeyButton.onClick();
+    EXPECT_EQ (settingsOpened, 2);
+    const auto card = uievents::snapshot (panel->messageList);
+    EXPECT_EQ (card.getPixelAt (8, 60), theme::track);
 
-    // The local save command works without a key.
+    // The local save command works without a key; the conversation replaces the welcome card.
     typeAndReturn ("Save as Night Drive in Bass");
-    EXPECT_EQ (settingsOpened, 1);
+    EXPECT_EQ (settingsOpened, 2);
     EXPECT_FALSE (assistant.messages.empty());
     EXPECT_TRUE (server->requests().empty());
+    EXPECT_FALSE (panel->addKeyButton.isVisible());
 }
 
 TEST_F (ChatPanelTest, ChipsPerModeAndWhatTheySubmit)

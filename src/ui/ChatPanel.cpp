@@ -47,7 +47,15 @@ juce::Colour textColourFor (ClaudeAssistant::Role role)
 
 const juce::String noKeyGreeting =
     "To start, add your Anthropic API key with the gear icon at the top right.";
+constexpr int welcomeHeight = 196;
 } // namespace
+
+const juce::String ChatPanel::welcomeText =
+    "Describe a sound or a groove in your own words, like \"a deep wobbly bass\" or \"a 2 bar boom bap "
+    "beat\", and Claude sets the knobs or writes the pattern. Every reply can be undone.";
+const juce::String ChatPanel::privacyText =
+    "Each line you send goes, with the current sound or groove, to the endpoint in the settings "
+    "(Anthropic's Messages API unless you changed it). Nothing else leaves this computer.";
 
 //==============================================================================
 ChatPanel::ChatPanel (ClaudeAssistant& a, std::function<void()> openSettings)
@@ -67,6 +75,14 @@ ChatPanel::ChatPanel (ClaudeAssistant& a, std::function<void()> openSettings)
     sendButton.setColour (juce::TextButton::buttonColourId, theme::accent);
     sendButton.onClick = [this] { submit (input.getText()); };
     addAndMakeVisible (sendButton);
+
+    addKeyButton.setColour (juce::TextButton::buttonColourId, theme::accent);
+    addKeyButton.onClick = [this]
+    {
+        if (onOpenSettings)
+            onOpenSettings();
+    };
+    messageList.addChildComponent (addKeyButton);
 
     newChatButton.setColour (juce::TextButton::buttonColourId, theme::card);
     newChatButton.onClick = [this] { assistant.clearConversation(); };
@@ -268,7 +284,9 @@ const std::vector<ChatPanel::Bubble>& ChatPanel::bubblesFor (int listWidth) cons
 int ChatPanel::contentHeight (int listWidth) const
 {
     int height = 4;
-    if (assistant.messages.empty())
+    if (showsWelcome())
+        height = welcomeHeight;
+    else if (assistant.messages.empty())
         height = emptyListHeight;
     else
         for (const auto& bubble : bubblesFor (listWidth))
@@ -308,6 +326,9 @@ void ChatPanel::resized()
                             .withHeight ((float) chipHeight)
                             .withMargin (juce::FlexItem::Margin (2.0f, 4.0f, 2.0f, 0.0f)));
     flex.performLayout (chipArea);
+
+    addKeyButton.setVisible (showsWelcome());
+    addKeyButton.setBounds (16, 110, 150, 30);
 
     const bool sizeChanged = viewport.getBounds() != content;
     viewport.setBounds (content);
@@ -384,7 +405,25 @@ void ChatPanel::MessageList::paint (juce::Graphics& g)
     const int listWidth = getWidth();
     float y = 4.0f;
 
-    if (owner.assistant.messages.empty())
+    if (owner.showsWelcome())
+    {
+        // The welcome card: what this does, the button that opens the settings, what is sent where.
+        const auto card =
+            juce::Rectangle<float> (4.0f, 6.0f, (float) listWidth - 8.0f, (float) welcomeHeight - 12.0f);
+        g.setColour (theme::track);
+        g.fillRoundedRectangle (card, 10.0f);
+        g.setColour (theme::text);
+        g.setFont (theme::font (14.0f, true));
+        g.drawText ("Your sound designer", 16, 16, listWidth - 32, 20, juce::Justification::centredLeft);
+        g.setFont (theme::font (12.5f, false));
+        g.drawFittedText (ChatPanel::welcomeText, 16, 40, listWidth - 32, 64, juce::Justification::topLeft,
+                          4);
+        g.setColour (theme::textDim);
+        g.setFont (theme::font (11.0f, false));
+        g.drawFittedText (ChatPanel::privacyText, 16, 146, listWidth - 32, 40, juce::Justification::topLeft,
+                          3);
+    }
+    else if (owner.assistant.messages.empty())
     {
         g.setColour (theme::textDim);
         g.setFont (theme::font (13.0f, false));

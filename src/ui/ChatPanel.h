@@ -53,6 +53,7 @@ public:
     juce::String getSubtitle() const;
     juce::String getInputHint() const;
     juce::String getGreeting() const;
+    bool showsWelcome() const { return assistant.messages.empty() && assistant.getApiKey().isEmpty(); }
 
     static const std::vector<Chip>& chipsFor (bool drums);
 
@@ -108,6 +109,11 @@ public:
     juce::TextEditor input;
     juce::TextButton sendButton{ "Send" };
     juce::TextButton newChatButton{ "New chat" };
+    /** On the welcome card, shown while no key is stored: opens the settings. */
+    juce::TextButton addKeyButton{ "Add your API key" };
+
+    /** The welcome card's texts: what the sound designer does, and what is sent where. */
+    static const juce::String welcomeText, privacyText;
     juce::TextButton stopButton{ "Stop" };
 
 private:
