@@ -220,7 +220,8 @@ void VelmoraProcessor::pushVoiceParameters()
 //   allocate) and its listeners told (they only flag a repaint), some microseconds at most;
 //   prepareToPlay's reset() takes it too.
 // - the synth's voice lock (reentrant): once to hand the voices their parameters, once for the
-//   framework's rendering, and once more for the release when the mono switch flips. Outside the
+//   framework's rendering, and once more for the release when the mono switch flips or to reset
+//   every voice's expression when the MPE switch flips. Outside the
 //   audio thread only prepareToPlay (sample rate, all notes off) and construction take it, and
 //   hosts do not run those alongside a block; voices are reached through PolySynth's own list, so
 //   no lock is taken per voice.
