@@ -404,6 +404,23 @@ share=$(changed "$work/gestures.xwd" "$work/pad.xwd" 16 104 180 79)
 holds "$share > 0.01" && pass "pad 1 lost its selection ($share changed)" \
     || fail "pad 1 did not change on screen ($share)"
 
+# 8b. The gear opens the settings with the key field focused: the first keystrokes land in it.
+click 1146 27
+sleep 0.3
+xdotool key ctrl+a
+xdotool type --delay 15 "sk-typed-in-window"
+xdotool key Return
+private_settings="$XDG_CONFIG_HOME/Velmora/settings.xml"
+for _ in $(seq 30); do
+    grep -q "sk-typed-in-window" "$private_settings" 2>/dev/null && break
+    sleep 0.1
+done
+if grep -q "sk-typed-in-window" "$private_settings" 2>/dev/null; then
+    pass "a key typed right after opening the settings was stored"
+else
+    fail "the keys typed after opening the settings did not reach the key field"
+fi
+
 # 9. Close the window with the close button of its title bar (the rightmost button, drawn by the
 #    app itself); the app saves its state on the way out.
 title=$(( top - border ))
