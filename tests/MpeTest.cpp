@@ -32,17 +32,7 @@ struct Rig
     explicit Rig (bool mpe = true)
     {
         h.processor.mpeEnabled = mpe;
-        for (auto [id, value] : { std::pair<const char*, float>{ "osc1Wave", 0.0f },
-                                  { "osc1Level", 1.0f },
-                                  { "osc2Level", 0.0f },
-                                  { "cutoff", 20000.0f },
-                                  { "filterEnv", 0.0f },
-                                  { "resonance", 0.0f },
-                                  { "velocity", 0.0f },
-                                  { "chorus", 0.0f },
-                                  { "reverb", 0.0f },
-                                  { "sustain", 1.0f } })
-            h.set (id, value);
+        h.usePlainSine();
     }
 
     ProcessorHarness h{ rate, 512, 2 };

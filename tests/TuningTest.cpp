@@ -36,20 +36,7 @@ double cents (double hz, double referenceHz)
 /** One voice of a plain sine, no effects: what comes out is the key's pitch. */
 struct SineRig
 {
-    SineRig()
-    {
-        for (auto [id, value] : { std::pair<const char*, float>{ "osc1Wave", 0.0f },
-                                  { "osc1Level", 1.0f },
-                                  { "osc2Level", 0.0f },
-                                  { "cutoff", 20000.0f },
-                                  { "filterEnv", 0.0f },
-                                  { "resonance", 0.0f },
-                                  { "chorus", 0.0f },
-                                  { "reverb", 0.0f },
-                                  { "sustain", 1.0f },
-                                  { "release", 0.001f } })
-            h.set (id, value);
-    }
+    SineRig() { h.usePlainSine(); }
 
     /** The key's measured frequency, or 0 when it stays silent. */
     double play (int key)

@@ -414,7 +414,8 @@ void ChatPanel::MessageList::paint (juce::Graphics& g)
         g.fillRoundedRectangle (card, 10.0f);
         g.setColour (theme::text);
         g.setFont (theme::font (14.0f, true));
-        g.drawText ("Your sound designer", 16, 16, listWidth - 32, 20, juce::Justification::centredLeft);
+        g.drawText (owner.isDrumMode() ? "Your groove designer" : "Your sound designer", 16, 16,
+                    listWidth - 32, 20, juce::Justification::centredLeft);
         g.setFont (theme::font (12.5f, false));
         g.drawFittedText (ChatPanel::welcomeText, 16, 40, listWidth - 32, 64, juce::Justification::topLeft,
                           4);

@@ -32,6 +32,22 @@ void ProcessorHarness::set (const juce::String& id, float plainValue)
     param->setValueNotifyingHost (processor.parameters.getParameterRange (id).convertTo0to1 (plainValue));
 }
 
+void ProcessorHarness::usePlainSine()
+{
+    for (auto [id, value] : { std::pair<const char*, float>{ "osc1Wave", 0.0f },
+                              { "osc1Level", 1.0f },
+                              { "osc2Level", 0.0f },
+                              { "cutoff", 20000.0f },
+                              { "filterEnv", 0.0f },
+                              { "resonance", 0.0f },
+                              { "velocity", 0.0f },
+                              { "chorus", 0.0f },
+                              { "reverb", 0.0f },
+                              { "sustain", 1.0f },
+                              { "release", 0.001f } })
+        set (id, value);
+}
+
 juce::AudioBuffer<float> ProcessorHarness::render (int numSamples, const juce::MidiBuffer& events)
 {
     juce::AudioBuffer<float> out (numChannels, numSamples);

@@ -25,6 +25,11 @@ public:
     /** Sets a parameter in plain units (choice index, 0/1 for switches). */
     void set (const juce::String& id, float plainValue);
 
+    /** One sine oscillator through a wide-open filter, no chorus or reverb, full sustain, a level
+        that ignores velocity and a release of a millisecond: the output shows pitch and level
+        plainly. */
+    void usePlainSine();
+
     /** Renders numSamples; events are at positions counted from the start of this call. While
         the play head plays, its position advances with the rendered samples. */
     juce::AudioBuffer<float> render (int numSamples, const juce::MidiBuffer& events = {});
