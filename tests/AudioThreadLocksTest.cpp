@@ -51,6 +51,7 @@ TEST_F (AudioThreadLocks, BusyBlocksStayOnTheFrameworkLocks)
     h.set ("arpMode", 1.0f);
     h.processor.drums.setCell (0, 0, DrumMachine::makeCell (100, 2));
     h.processor.drums.playing = true;
+    h.processor.midiLearn.assign ("cutoff", 20); // learned controllers set parameters lock-free
 
     for (int i = 0; i < 40; ++i)
     {
@@ -61,6 +62,7 @@ TEST_F (AudioThreadLocks, BusyBlocksStayOnTheFrameworkLocks)
         events.addEvent (juce::MidiMessage::noteOn (1, 60 + i % 12, (juce::uint8) 90), 10);
         events.addEvent (juce::MidiMessage::noteOff (1, 60 + (i + 6) % 12), 100);
         events.addEvent (juce::MidiMessage::controllerEvent (1, 1, i), 200);
+        events.addEvent (juce::MidiMessage::controllerEvent (1 + i % 16, 20, 3 * i), 201);
         h.processor.drums.triggerPad (i % 16, 0.7f);
 
         const auto mutexes = lockedBlock (events).second;

@@ -4,6 +4,7 @@
 
 #include "ui/AutomationControls.h"
 #include "ui/HostTexts.h"
+#include "ui/Theme.h"
 
 namespace
 {
@@ -29,14 +30,20 @@ struct HostEar : juce::AudioProcessorListener
     int watched, changes = 0, begins = 0, ends = 0;
 };
 
-/** A host that offers its own parameter menu and records where it was asked to show it. */
+/** A host that offers its own parameter menu and records for which parameters it was asked. */
 struct MenuHost : juce::AudioProcessorEditorHostContext
 {
     struct Menu : juce::HostProvidedContextMenu
     {
         Menu (MenuHost& h, const juce::AudioProcessorParameter* p) : host (h), param (p) {}
-        juce::PopupMenu getEquivalentPopupMenu() const override { return {}; }
-        void showNativeMenu (juce::Point<int>) const override { host.shownFor.push_back (param); }
+        juce::PopupMenu getEquivalentPopupMenu() const override
+        {
+            host.shownFor.push_back (param);
+            juce::PopupMenu menu;
+            menu.addItem ("Show automation lane", [h = &host] { ++h->chosen; });
+            return menu;
+        }
+        void showNativeMenu (juce::Point<int>) const override { ++host.nativeMenus; }
 
         MenuHost& host;
         const juce::AudioProcessorParameter* param;
@@ -49,6 +56,28 @@ struct MenuHost : juce::AudioProcessorEditorHostContext
     }
 
     mutable std::vector<const juce::AudioProcessorParameter*> shownFor;
+    int chosen = 0, nativeMenus = 0;
+};
+
+/** Holds on to the menus right-clicks show, instead of opening them. */
+struct ShownMenus
+{
+    ShownMenus()
+    {
+        automation::setMenuShowerForTesting ([this] (const juce::PopupMenu& m, juce::Component&)
+                                             { menus.push_back (m); });
+    }
+    ~ShownMenus() { automation::setMenuShowerForTesting ({}); }
+
+    juce::String texts (size_t index) const
+    {
+        juce::StringArray result;
+        for (juce::PopupMenu::MenuItemIterator it (menus.at (index)); it.next();)
+            result.add (it.getItem().isSeparator ? "---" : it.getItem().text);
+        return result.joinIntoString ("|");
+    }
+
+    std::vector<juce::PopupMenu> menus;
 };
 
 /** Runs the action of the menu item with this text, as choosing it would. */
@@ -176,11 +205,12 @@ TEST_F (EditorTest, OwnMenuItemsActOnTheParameterWithOneGestureEach)
     EXPECT_FALSE (hosttexts::helpMessage().endsWithChar ('\n'));
 }
 
-TEST_F (EditorTest, RightClickOpensTheHostMenuAndNeverMovesTheControl)
+TEST_F (EditorTest, RightClickOpensTheHostMenuWithMidiLearnAndNeverMovesTheControl)
 {
     auto& e = open();
     MenuHost host;
     e.setHostContext (&host);
+    ShownMenus shown;
 
     auto& cutoff = knobFor (e.view, "cutoff").slider;
     const float value = param ("cutoff").getValue();
@@ -196,10 +226,69 @@ TEST_F (EditorTest, RightClickOpensTheHostMenuAndNeverMovesTheControl)
     EXPECT_EQ (param ("cutoff").getValue(), value);
     EXPECT_EQ (ear.begins + ear.changes + ear.ends, 0);
 
+    // The host's items, then learning, which only the plug-in can offer.
+    ASSERT_EQ (shown.menus.size(), 1u);
+    EXPECT_EQ (shown.texts (0), "Show automation lane|---|Learn MIDI CC");
+    choose (shown.menus[0], "Show automation lane");
+    EXPECT_EQ (host.chosen, 1);
+    choose (shown.menus[0], "Learn MIDI CC");
+    EXPECT_TRUE (processor->midiLearn.isLearning (param ("cutoff")));
+
     auto& box = choiceFor (e.view, "arpRate").box;
     box.mouseDown (mouseAt (box, { 5.0f, 5.0f }, juce::ModifierKeys::rightButtonModifier, { 5.0f, 5.0f }));
     ASSERT_EQ (host.shownFor.size(), 2u);
     EXPECT_EQ (host.shownFor[1], &param ("arpRate"));
     EXPECT_FALSE (box.isPopupActive());
+    EXPECT_EQ (host.nativeMenus, 0);
     e.setHostContext (nullptr);
+}
+
+TEST_F (EditorTest, MidiLearnFromTheMenuShowsInTheControlItsTooltipAndTheSettings)
+{
+    auto& v = open().view;
+    ShownMenus shown;
+    auto& cutoff = knobFor (v, "cutoff").slider;
+    const auto centre = cutoff.getLocalBounds().getCentre().toFloat();
+    cutoff.mouseDown (mouseAt (cutoff, centre, juce::ModifierKeys::rightButtonModifier, centre));
+    ASSERT_EQ (shown.menus.size(), 1u);
+    EXPECT_TRUE (
+        shown.texts (0).contains ("|Reset to default|---|Learn MIDI CC|---|How to automate this knob..."))
+        << shown.texts (0);
+    choose (shown.menus[0], "Learn MIDI CC");
+
+    // Waiting: an outline in the accent colour, the tooltip says so, the menu offers to cancel.
+    dispatch (100);
+    const auto knobInView = v.getLocalArea (&cutoff, cutoff.getLocalBounds());
+    EXPECT_EQ (snapshot().getPixelAt (knobInView.getCentreX(), knobInView.getY() + 1), theme::accent);
+    EXPECT_TRUE (cutoff.getTooltip().endsWith (" (waiting for a MIDI CC)"));
+    cutoff.mouseDown (mouseAt (cutoff, centre, juce::ModifierKeys::rightButtonModifier, centre));
+    EXPECT_TRUE (shown.texts (1).contains ("|Cancel MIDI learn|")) << shown.texts (1);
+
+    // The controller arrives through the host's MIDI.
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::controllerEvent (9, 74, 127), 0);
+    processor->prepareToPlay (48000.0, 256);
+    processor->processBlock (buffer, midi);
+    processor->midiLearn.flush();
+    dispatch (100);
+    EXPECT_FLOAT_EQ (param ("cutoff").getValue(), 1.0f);
+    EXPECT_EQ (cutoff.getValue(), param ("cutoff").convertFrom0to1 (1.0f)) << "the knob follows";
+    EXPECT_TRUE (cutoff.getTooltip().endsWith (param ("cutoff").getCurrentValueAsText() + " (CC 74)"));
+    EXPECT_NE (snapshot().getPixelAt (knobInView.getCentreX(), knobInView.getY() + 1), theme::accent);
+
+    cutoff.mouseDown (mouseAt (cutoff, centre, juce::ModifierKeys::rightButtonModifier, centre));
+    EXPECT_TRUE (shown.texts (2).contains ("|Learn MIDI CC|Forget CC 74|")) << shown.texts (2);
+
+    // The settings list it, and "Clear all" forgets every one.
+    processor->midiLearn.assign ("drumVolume", 7);
+    v.settingsOverlay.show();
+    EXPECT_EQ (v.settingsOverlay.midi.list.getText(), "CC 7    Drum Volume\nCC 74    Cutoff");
+    EXPECT_TRUE (v.getLocalBounds().contains (v.settingsOverlay.midi.getBounds()));
+    v.settingsOverlay.midi.clearButton.triggerClick();
+    dispatch (100);
+    EXPECT_TRUE (processor->midiLearn.getMappings().empty());
+    EXPECT_TRUE (v.settingsOverlay.midi.list.getText().startsWith ("None yet."));
+    EXPECT_FALSE (v.settingsOverlay.midi.clearButton.isEnabled());
+    choose (shown.menus[2], "Forget CC 74"); // a stale menu does no harm
 }

@@ -4,6 +4,7 @@
 #include "support/TestFiles.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <gtest/gtest.h>
 
@@ -27,11 +28,13 @@ struct RenderToolTest : TempFolderTest
 {
     juce::File path (const char* name) const { return folder.getChildFile (name); }
 
-    /** One note: middle A from beat 1 for one beat, at 100 BPM. */
-    juce::File writeMidi (const char* name)
+    /** One note: middle A from beat 1 for one beat, at 100 BPM (after the given events at 0). */
+    juce::File writeMidi (const char* name, const std::vector<juce::MidiMessage>& first = {})
     {
         juce::MidiMessageSequence track;
         track.addEvent (juce::MidiMessage::tempoMetaEvent (600000), 0); // 100 BPM
+        for (const auto& m : first)
+            track.addEvent (m, 0);
         track.addEvent (juce::MidiMessage::noteOn (1, 69, (juce::uint8) 100), 480);
         track.addEvent (juce::MidiMessage::noteOff (1, 69), 960);
         track.updateMatchedPairs();
@@ -64,6 +67,10 @@ TEST_F (RenderToolTest, BadInputFailsWithOneLineAndNoOutputFile)
         { "--demo", "--out", out, "--block", "0" },
         { "--demo", "--out", out, "--channels", "3" },
         { "--demo", "--out", out, "--frobnicate" },
+        { "--demo", "--out", out, "--midi-learn", "64=cutoff" },
+        { "--demo", "--out", out, "--midi-learn", "20=noSuchParameter" },
+        { "--demo", "--out", out, "--midi-learn", "cutoff" },
+        { "--demo", "--out", out, "--midi-learn", "128=cutoff" },
         { "--demo" },
         { "--demo", "--out", path ("no/such/folder/out.wav").getFullPathName() },
     };
@@ -154,4 +161,33 @@ TEST_F (RenderToolTest, SetIsAppliedAndHostTempoOverridesTheFile)
     const float ratioDb = juce::Decibels::gainToDecibels (analysis::rms (quiet, 0, 48000, 48000) /
                                                           analysis::rms (loud, 0, 48000, 48000));
     EXPECT_NEAR (ratioDb, -40.0f, 0.5f);
+}
+
+TEST_F (RenderToolTest, MidiLearnLetsTheFilesControllerMoveTheParameterAndTheStateKeepsIt)
+{
+    const auto midi = writeMidi ("cc.mid", { juce::MidiMessage::controllerEvent (4, 20, 0) });
+    ASSERT_EQ (runRender ({ "--midi", midi.getFullPathName(), "--out", path ("plain.wav").getFullPathName() })
+                   .exitCode,
+               0);
+    const auto learned =
+        runRender ({ "--midi", midi.getFullPathName(), "--out", path ("learned.wav").getFullPathName(),
+                     "--midi-learn", "20=volume", "--save-state", path ("learned.state").getFullPathName() });
+    ASSERT_EQ (learned.exitCode, 0) << learned.output;
+
+    // Controller 20 at 0 turns the volume all the way down.
+    const auto plain = readWav (path ("plain.wav"));
+    const auto quiet = readWav (path ("learned.wav"));
+    EXPECT_LT (analysis::rms (quiet, 0, 36000, 24000), analysis::rms (plain, 0, 36000, 24000) * 0.01f);
+
+    juce::MemoryBlock state;
+    ASSERT_TRUE (path ("learned.state").loadFileAsData (state));
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+    ASSERT_NE (xml, nullptr);
+    const auto* cc = xml->getChildByName ("MIDI_LEARN") != nullptr
+                         ? xml->getChildByName ("MIDI_LEARN")->getChildByName ("CC")
+                         : nullptr;
+    ASSERT_NE (cc, nullptr);
+    EXPECT_EQ (cc->getIntAttribute ("number"), 20);
+    EXPECT_EQ (cc->getStringAttribute ("param"), "volume");
+    EXPECT_DOUBLE_EQ (xml->getChildByAttribute ("id", "volume")->getDoubleAttribute ("value"), -48.0);
 }

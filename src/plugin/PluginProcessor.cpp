@@ -21,6 +21,7 @@ VelmoraProcessor::VelmoraProcessor()
       parameters (*this, nullptr, "PARAMS", createLayout()), drums (parameters)
 {
     synthParams.cache (parameters);
+    midiLearn.attach (parameters);
 
     for (int i = 0; i < numVoices; ++i)
         synth.addSynthVoice (std::make_unique<SynthVoice> (sharedLastPitch));
@@ -227,7 +228,8 @@ void VelmoraProcessor::pushVoiceParameters()
 //   no lock is taken per voice.
 // - the drum machine's pad-table spin lock, only ever tried: a pad whose sound is being swapped
 //   (message or host thread, for the length of one pointer exchange) is skipped, never waited for.
-// Nothing else locks: parameters, pattern cells, pad triggers and the scope are atomics.
+// Nothing else locks: parameters (learned MIDI controllers included), pattern cells, pad triggers
+// and the scope are atomics.
 void VelmoraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     const juce::ScopedNoDenormals noDenormals;
@@ -242,12 +244,13 @@ void VelmoraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     monoLegato.setMpe (mpe);
 
     // 2. Host MIDI plus the on-screen keyboard, into our own reserved buffer. Events outside the
-    // block and malformed ones (data bytes of 128 or more) go no further.
+    // block and malformed ones (data bytes of 128 or more) go no further, nor do controllers
+    // learned for a parameter: they set it here.
     {
         midievents::Writer writer (midiIn);
         for (const auto metadata : midi)
             if (metadata.samplePosition >= 0 && metadata.samplePosition < n &&
-                midievents::isWellFormed (metadata))
+                midievents::isWellFormed (metadata) && ! midiLearn.take (metadata))
                 writer.add (metadata, metadata.samplePosition);
     }
     keyboardState.processNextMidiBuffer (midiIn, 0, n, true);

@@ -2,6 +2,7 @@
 
 #include "assistant/ClaudeAssistant.h"
 #include "core/History.h"
+#include "core/MidiLearn.h"
 #include "core/ParameterDescriptions.h"
 #include "core/Parameters.h"
 #include "core/ScopeRing.h"
@@ -197,6 +198,8 @@ public:
 
     juce::AudioProcessorValueTreeState parameters;
     DrumMachine drums;
+    /** Controllers learned for parameters; they belong to the instance and are saved with it. */
+    MidiLearn midiLearn;
     std::atomic<int> currentPage{ 0 };
     juce::MidiKeyboardState keyboardState;
     ParamAnimator animator{ parameters };

@@ -17,6 +17,7 @@ namespace
 const juce::Identifier drumsType{ "DRUMS" };
 const juce::Identifier mpeType{ "MPE" };
 const juce::Identifier tuningType{ "TUNING" };
+const juce::Identifier midiLearnType{ "MIDI_LEARN" };
 constexpr int patternBytes = DrumMachine::numPads * DrumMachine::maxSteps * 2;
 
 /** C atoi, minus its undefined behaviour: saturates instead of overflowing. */
@@ -333,6 +334,35 @@ void restorePlaying (VelmoraProcessor& processor, const juce::XmlElement* mpeXml
             .isNotEmpty())
         processor.resetTuning();
 }
+/** The learned controllers, written only when there are some: <CC number="74" param="cutoff"/>. */
+void addMidiLearnXml (const MidiLearn& learn, juce::XmlElement& root)
+{
+    const auto mappings = learn.getMappings();
+    if (mappings.empty())
+        return;
+    auto* e = root.createNewChildElement (midiLearnType.toString());
+    for (const auto& m : mappings)
+    {
+        auto* cc = e->createNewChildElement ("CC");
+        cc->setAttribute ("number", m.controller);
+        cc->setAttribute ("param", m.parameter->getParameterID());
+    }
+}
+
+/** The state's mappings replace the instance's. Entries naming no parameter or a controller that
+    cannot be learned are skipped; a parameter named twice keeps its last controller. */
+void restoreMidiLearn (MidiLearn& learn, const juce::XmlElement* xml)
+{
+    learn.clearAll();
+    if (xml == nullptr)
+        return;
+    for (auto* cc : xml->getChildWithTagNameIterator ("CC"))
+    {
+        const auto number = cc->getStringAttribute ("number").trim();
+        if (number.containsOnly ("0123456789") && number.length() <= 3 && number.isNotEmpty())
+            learn.assign (cc->getStringAttribute ("param"), number.getIntValue());
+    }
+}
 } // namespace
 
 namespace pluginstate
@@ -340,6 +370,7 @@ namespace pluginstate
 void write (VelmoraProcessor& processor, juce::MemoryBlock& dest)
 {
     auto tree = processor.parameters.copyState();
+    processor.midiLearn.writeLiveValues (tree);
     leaveOutDefaultExpression (tree, processor.parameters);
     const auto [presetName, presetCategory] = processor.getPresetNameAndCategory();
     tree.setProperty ("presetName", presetName, nullptr);
@@ -353,6 +384,7 @@ void write (VelmoraProcessor& processor, juce::MemoryBlock& dest)
         if (auto slots = createSlotsXml (processor))
             xml->addChildElement (slots.release());
         addPlayingXml (processor, *xml);
+        addMidiLearnXml (processor.midiLearn, *xml);
         juce::AudioProcessor::copyXmlToBinary (*xml, dest);
     }
 }
@@ -367,16 +399,17 @@ bool restore (VelmoraProcessor& processor, const void* data, int sizeInBytes)
     // The first DRUMS child is the drum setup. Any further one is dropped as well: the live tree
     // never carries one, and a stale copy would otherwise be saved ahead of the fresh one.
     // The first AB child likewise holds the A/B slots; they never go into the parameter tree.
-    // MPE and TUNING likewise describe how the keys play.
-    std::unique_ptr<juce::XmlElement> drumsXml, slotsXml, mpeXml, tuningXml;
+    // MPE and TUNING likewise describe how the keys play, MIDI_LEARN the learned controllers.
+    std::unique_ptr<juce::XmlElement> drumsXml, slotsXml, mpeXml, tuningXml, midiLearnXml;
     for (auto* child = root->getFirstChildElement(); child != nullptr;)
     {
         auto* next = child->getNextElement();
-        auto* kept = child->hasTagName (drumsType.toString())    ? &drumsXml
-                     : child->hasTagName (slotsType.toString())  ? &slotsXml
-                     : child->hasTagName (mpeType.toString())    ? &mpeXml
-                     : child->hasTagName (tuningType.toString()) ? &tuningXml
-                                                                 : nullptr;
+        auto* kept = child->hasTagName (drumsType.toString())       ? &drumsXml
+                     : child->hasTagName (slotsType.toString())     ? &slotsXml
+                     : child->hasTagName (mpeType.toString())       ? &mpeXml
+                     : child->hasTagName (tuningType.toString())    ? &tuningXml
+                     : child->hasTagName (midiLearnType.toString()) ? &midiLearnXml
+                                                                    : nullptr;
         if (kept != nullptr)
         {
             root->removeChildElement (child, *kept != nullptr);
@@ -411,6 +444,7 @@ bool restore (VelmoraProcessor& processor, const void* data, int sizeInBytes)
 
     restoreSlots (processor, slotsXml.get());
     restorePlaying (processor, mpeXml.get(), tuningXml.get());
+    restoreMidiLearn (processor.midiLearn, midiLearnXml.get());
 
     ++processor.presetSerial;
     return true;

@@ -1,16 +1,44 @@
 #include "ui/AutomationControls.h"
 
 #include "ui/HostTexts.h"
+#include "ui/Theme.h"
 
 namespace automation
 {
 namespace
 {
-juce::String tooltipFor (const juce::RangedAudioParameter* param)
+std::function<void (const juce::PopupMenu&, juce::Component&)>& menuShowerForTesting()
 {
-    if (param == nullptr)
-        return {};
-    return param->getName (64) + ": " + param->getCurrentValueAsText();
+    static std::function<void (const juce::PopupMenu&, juce::Component&)> shower;
+    return shower;
+}
+
+MidiLearn* midiLearnFor (const juce::Component& control)
+{
+    auto* presenter = control.findParentComponentOfClass<HelpPresenter>();
+    return presenter != nullptr ? presenter->getMidiLearn() : nullptr;
+}
+
+juce::String tooltipFor (const juce::Component& control, const juce::RangedAudioParameter& param)
+{
+    auto text = param.getName (64) + ": " + param.getCurrentValueAsText();
+    if (auto* learn = midiLearnFor (control))
+    {
+        if (learn->isLearning (param))
+            text << " (waiting for a MIDI CC)";
+        else if (const int cc = learn->controllerFor (param); cc != MidiLearn::none)
+            text << " (CC " << cc << ")";
+    }
+    return text;
+}
+
+void paintLearning (juce::Component& control, const juce::RangedAudioParameter* param, juce::Graphics& g)
+{
+    auto* learn = param != nullptr ? midiLearnFor (control) : nullptr;
+    if (learn == nullptr || ! learn->isLearning (*param))
+        return;
+    g.setColour (theme::accent);
+    g.drawRoundedRectangle (control.getLocalBounds().toFloat().reduced (1.0f), 6.0f, 2.0f);
 }
 } // namespace
 
@@ -59,7 +87,12 @@ void Slider::mouseUp (const juce::MouseEvent& e)
 
 juce::String Slider::getTooltip()
 {
-    return param != nullptr ? tooltipFor (param) : juce::Slider::getTooltip();
+    return param != nullptr ? tooltipFor (*this, *param) : juce::Slider::getTooltip();
+}
+
+void Slider::paintOverChildren (juce::Graphics& g)
+{
+    paintLearning (*this, param, g);
 }
 
 void ComboBox::mouseDown (const juce::MouseEvent& e)
@@ -74,7 +107,12 @@ void ComboBox::mouseDown (const juce::MouseEvent& e)
 
 juce::String ComboBox::getTooltip()
 {
-    return param != nullptr ? tooltipFor (param) : juce::ComboBox::getTooltip();
+    return param != nullptr ? tooltipFor (*this, *param) : juce::ComboBox::getTooltip();
+}
+
+void ComboBox::paintOverChildren (juce::Graphics& g)
+{
+    paintLearning (*this, param, g);
 }
 
 void selectForAutomation (juce::RangedAudioParameter& param)
@@ -102,6 +140,8 @@ juce::PopupMenu createOwnMenu (juce::RangedAudioParameter& param, HelpPresenter*
     menu.addSectionHeader (name);
     menu.addItem (hosttexts::selectForAutomation(), [p] { selectForAutomation (*p); });
     menu.addItem ("Reset to default", [p] { resetToDefault (*p); });
+    if (auto* learn = presenter != nullptr ? presenter->getMidiLearn() : nullptr)
+        addMidiLearnItems (menu, param, *learn);
     menu.addSeparator();
     menu.addItem ("How to automate this knob...",
                   [name, view, hasPresenter = presenter != nullptr]
@@ -123,22 +163,58 @@ juce::PopupMenu createOwnMenu (juce::RangedAudioParameter& param, HelpPresenter*
     return menu;
 }
 
-void showMenu (juce::Component& control, juce::RangedAudioParameter& param)
+void addMidiLearnItems (juce::PopupMenu& menu, juce::RangedAudioParameter& param, MidiLearn& learn)
 {
+    // The processor's MIDI learn and parameters outlive every menu its editor opens.
+    auto* p = &param;
+    auto* l = &learn;
+    menu.addSeparator();
+    if (learn.isLearning (param))
+        menu.addItem ("Cancel MIDI learn", [l] { l->cancelLearning(); });
+    else
+        menu.addItem ("Learn MIDI CC", [l, p] { l->learn (*p); });
+    if (const int cc = learn.controllerFor (param); cc != MidiLearn::none)
+        menu.addItem ("Forget CC " + juce::String (cc), [l, p] { l->forget (*p); });
+}
+
+std::optional<juce::PopupMenu> createMenu (juce::Component& control, juce::RangedAudioParameter& param)
+{
+    auto* presenter = control.findParentComponentOfClass<HelpPresenter>();
     if (auto* editor = control.findParentComponentOfClass<juce::AudioProcessorEditor>())
     {
         if (auto* host = editor->getHostContext())
         {
             if (auto hostMenu = host->getContextMenuForParameter (&param))
             {
-                const auto screen = juce::Desktop::getInstance().getMainMouseSource().getScreenPosition();
-                hostMenu->showNativeMenu (editor->getLocalPoint (nullptr, screen).roundToInt());
-                return;
+                auto* learn = presenter != nullptr ? presenter->getMidiLearn() : nullptr;
+                if (learn == nullptr)
+                {
+                    const auto screen = juce::Desktop::getInstance().getMainMouseSource().getScreenPosition();
+                    hostMenu->showNativeMenu (editor->getLocalPoint (nullptr, screen).roundToInt());
+                    return std::nullopt;
+                }
+                // The host's items as it offers them, then learning, which only the plug-in can do.
+                auto menu = hostMenu->getEquivalentPopupMenu();
+                addMidiLearnItems (menu, param, *learn);
+                return menu;
             }
         }
     }
+    return createOwnMenu (param, presenter);
+}
 
-    createOwnMenu (param, control.findParentComponentOfClass<HelpPresenter>())
-        .showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&control));
+void showMenu (juce::Component& control, juce::RangedAudioParameter& param)
+{
+    if (auto menu = createMenu (control, param))
+    {
+        if (menuShowerForTesting())
+            return menuShowerForTesting() (*menu, control);
+        menu->showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&control));
+    }
+}
+
+void setMenuShowerForTesting (std::function<void (const juce::PopupMenu&, juce::Component&)> shower)
+{
+    menuShowerForTesting() = std::move (shower);
 }
 } // namespace automation

@@ -138,6 +138,11 @@ ui::ApiKeyAccess MainView::apiKeyAccess()
              [this] (const juce::String& key) { processor.assistant.setApiKey (key); } };
 }
 
+MidiLearn* MainView::getMidiLearn()
+{
+    return &processor.midiLearn;
+}
+
 void MainView::showAutomationHelp (const juce::String& title, const juce::String& message)
 {
     helpOverlay.open (title, message);
@@ -358,6 +363,14 @@ void MainView::timerCallback()
         shownHistorySerial = serial;
         historyControls.refresh();
         chatPanel.messageList.repaint(); // the replies' Undo and Redo links follow the history
+    }
+
+    // A control starting or ending to learn draws or drops its outline; the settings list follows.
+    if (const int serial = processor.midiLearn.getSerial(); serial != shownMidiLearnSerial)
+    {
+        shownMidiLearnSerial = serial;
+        settingsOverlay.midi.refresh();
+        repaint();
     }
 
     if (const int mask = readOscillatorMask(); mask != oscActiveMask)

@@ -92,6 +92,8 @@ public:
 
     /** The automation help of a control's menu, in a card over the page. */
     void showAutomationHelp (const juce::String& title, const juce::String& message) override;
+    /** The instance's MIDI learn, for the controls' menus, tooltips and outlines. */
+    MidiLearn* getMidiLearn() override;
 
     VelmoraProcessor& processor;
     ModernLookAndFeel lookAndFeel;
@@ -121,6 +123,7 @@ public:
     double clockSeconds = 0.0;
     juce::String statusShown;
     int shownHistorySerial = -1;
+    int shownMidiLearnSerial = -1;
 
     inline static const juce::Rectangle<int> statusPillBounds{ 990, 15, 132, 24 };
     inline static const juce::Rectangle<int> shineBounds{ 0, 54, canvasWidth, 2 };

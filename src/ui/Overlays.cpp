@@ -1,5 +1,6 @@
 #include "ui/Overlays.h"
 
+#include "plugin/PluginProcessor.h"
 #include "presets/Preset.h"
 #include "ui/Theme.h"
 
@@ -81,9 +82,11 @@ SettingsOverlay::SettingsOverlay (ApiKeyAccess access, VelmoraProcessor& process
                    "Paste your Anthropic API key (create one at " + consoleAddress +
                        "). It's saved only on this computer, not in your projects. Uses Claude Opus 5.5.",
                    54, 3),
-      apiKey (std::move (access)), keyEditor ("API key", (juce::juce_wchar) 0x2022), keys (processor)
+      apiKey (std::move (access)), keyEditor ("API key", (juce::juce_wchar) 0x2022), keys (processor),
+      midi (processor.midiLearn)
 {
     addAndMakeVisible (keys);
+    addAndMakeVisible (midi);
     styleEditor (keyEditor, "sk-ant-...");
     keyEditor.setTitle ("Anthropic API key");
     keyEditor.onReturnKey = [this] { saveButton.triggerClick(); };
@@ -101,6 +104,7 @@ void SettingsOverlay::show()
 {
     keyEditor.setText (apiKey.get ? apiKey.get() : juce::String(), false);
     keys.refresh();
+    midi.refresh();
     setVisible (true);
     toFront (false);
     keyEditor.grabKeyboardFocus();
@@ -120,6 +124,9 @@ void SettingsOverlay::resized()
     saveButton.setBounds (o.x + 326, o.y + 168, 90, 32);
     cancelButton.setBounds (o.x + 228, o.y + 168, 90, 32);
     keys.setBounds (o.x, o.y + cardHeight + 12, cardWidth, KeysSettings::preferredHeight);
+    midi.setBounds (keys.getBounds()
+                        .translated (0, keys.getHeight() + 12)
+                        .withHeight (MidiLearnSettings::preferredHeight));
 }
 
 //==============================================================================

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/KeysSettings.h"
+#include "ui/MidiLearnSettings.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -46,7 +47,7 @@ struct ApiKeyAccess
 };
 
 /** The API key entry ("Connect Claude"); the key is shown only as bullets. Below its card, a
-    second card says how the keys play (MPE, tuning). */
+    second card says how the keys play (MPE, tuning), a third lists the learned MIDI controllers. */
 class SettingsOverlay : public OverlayCard
 {
 public:
@@ -61,6 +62,7 @@ public:
     juce::TextEditor keyEditor;
     juce::TextButton saveButton{ "Save" }, cancelButton{ "Cancel" };
     KeysSettings keys;
+    MidiLearnSettings midi;
 
 private:
     void save();

@@ -54,8 +54,8 @@ Input and output:
   --seed N               seed every random generator, for bit-identical renders
   --quiet                no progress bar
 
-Sound setup (applied in this order: state, preset, kit, groove and samples, MPE and tuning,
-then --set):
+Sound setup (applied in this order: state, preset, kit, groove and samples, MPE, tuning and
+MIDI learn, then --set):
   --state FILE           load a saved plug-in state first
   --preset NAME          a factory or user preset: "Category: Name", a unique name, or a program number
   --kit 0|1|2            a built-in drum kit
@@ -73,6 +73,9 @@ then --set):
   --keyboard-map FILE.kbm
                          place the scale on the keys with a Scala keyboard mapping
                          (with --tuning; default: key 60 is the first degree, at 261.63 Hz)
+  --midi-learn CC=ID     let MIDI controller CC move parameter ID on any channel, as learning it
+                         in the editor does (repeatable; CC 1-119 except 6, 32, 38, 64-69 and
+                         98-101); the MIDI's controller CC then moves the parameter
   --set ID=VALUE         set a parameter in plain units or by choice name (repeatable)
 
 Sound designer (after the setup above, before rendering):
@@ -194,6 +197,16 @@ RenderOptions parseRenderOptions (const juce::StringArray& args)
             o.tuningFile = fileValue();
         else if (arg == "--keyboard-map")
             o.keyboardMapFile = fileValue();
+        else if (arg == "--midi-learn")
+        {
+            const auto spec = value();
+            const auto id = spec.fromFirstOccurrenceOf ("=", false, false).trim();
+            if (! spec.containsChar ('=') || id.isEmpty())
+                throw RenderError ("--midi-learn expects CC=ID, not '" + spec.toStdString() + "'");
+            o.midiLearn.emplace_back (parseInt (spec.upToFirstOccurrenceOf ("=", false, false).trim(),
+                                                "--midi-learn controller", 0, 127),
+                                      id);
+        }
         else if (arg == "--sample")
         {
             const auto spec = value();

@@ -46,6 +46,7 @@ struct RenderOptions
     bool drumsPlay = false;
     bool mpe = false;
     juce::File tuningFile, keyboardMapFile;
+    std::vector<std::pair<int, juce::String>> midiLearn;     // controller, parameter ID
     std::vector<std::pair<juce::String, juce::String>> sets; // applied last
 
     // The sound designer, after every setup above.

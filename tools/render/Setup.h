@@ -26,7 +26,7 @@ void applyKitOptions (VelmoraProcessor&, const RenderOptions&);
 void applyDrumOptions (VelmoraProcessor&, const RenderOptions&);
 void checkKitSave (VelmoraProcessor&, const RenderOptions&);
 
-/** --mpe, then --tuning with --keyboard-map. */
+/** --mpe, --midi-learn, then --tuning with --keyboard-map. */
 void applyPlayingOptions (VelmoraProcessor&, const RenderOptions&);
 
 /** Replaces the drum pattern with a groove in text form (UTF-8, see --help); `file` names it in

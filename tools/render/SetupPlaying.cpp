@@ -1,4 +1,4 @@
-// --mpe and --tuning with --keyboard-map: how the keys play.
+// --mpe, --tuning with --keyboard-map and --midi-learn: how the keys and controllers play.
 #include "FileAccess.h"
 #include "Setup.h"
 
@@ -22,6 +22,16 @@ void applyPlayingOptions (VelmoraProcessor& processor, const RenderOptions& o)
 {
     if (o.mpe)
         processor.mpeEnabled = true;
+
+    for (const auto& [controller, id] : o.midiLearn)
+    {
+        if (! MidiLearn::isLearnable (controller))
+            throw RenderError ("--midi-learn: controller " + std::to_string (controller) +
+                               " cannot be learned (bank select, pedals, data entry, RPN/NRPN and "
+                               "channel mode controllers keep their meaning)");
+        if (! processor.midiLearn.assign (id, controller))
+            throw RenderError ("--midi-learn: no parameter '" + id.toStdString() + "'");
+    }
 
     if (o.tuningFile == juce::File())
         return;

@@ -31,6 +31,8 @@ void renderAndSave (VelmoraProcessor& processor, const RenderOptions& options, c
     WavOutput wav (options.outFile, settings.sampleRate, settings.channels);
     renderAudio (processor, midi, settings,
                  [&wav] (const juce::AudioBuffer<float>& block, int n) { wav.write (block, n); });
+    // What learned controllers moved reaches the parameters as a host would hear it.
+    processor.midiLearn.flush();
 
     saveStateOptions (processor, options);
     savePresetOptions (processor, options);
