@@ -16,6 +16,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 python=/usr/bin/python3
 [ -x "$python" ] || python=python3
 screen() { "$python" "$here/screen.py" "$@"; }
+. "$here/servers.sh"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "ok: $*"; }
@@ -38,27 +39,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display number nobody uses; Xvfb claims it with its lock file.
-display=""
-for n in $(seq 91 140); do
-    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-        display=":$n"
-        break
-    fi
-done
-[ -n "$display" ] || { echo "SKIP: no free X display number"; exit 77; }
-
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    xdpyinfo -display "$display" >/dev/null 2>&1 && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.1
-done
-if ! xdpyinfo -display "$display" >/dev/null 2>&1; then
-    echo "SKIP: Xvfb could not start: $(tail -3 "$work/xvfb.log")"
-    exit 77
-fi
+start_xvfb "$work/xvfb.log" || exit $?
 pass "Xvfb runs on $display"
 
 export DISPLAY=$display
@@ -67,15 +48,7 @@ mkdir -p "$XDG_CONFIG_HOME"
 
 # A JACK server with the dummy backend gives the app an audio device, so that its audio thread
 # runs and a played pad comes back on screen as a flash.
-export JACK_DEFAULT_SERVER="velmora-window-$$"
-jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 512 >"$work/jackd.log" 2>&1 &
-jackd_pid=$!
-for _ in $(seq 100); do
-    jack_lsp >/dev/null 2>&1 && break
-    kill -0 "$jackd_pid" 2>/dev/null || break
-    sleep 0.1
-done
-if ! jack_lsp >/dev/null 2>&1; then
+if ! start_jack "velmora-window-$$" "$work/jackd.log"; then
     fail "the JACK dummy server did not start: $(tail -3 "$work/jackd.log")"
     exit 1
 fi
