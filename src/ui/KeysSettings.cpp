@@ -117,15 +117,7 @@ void KeysSettings::loadTuningFiles (const juce::Array<juce::File>& files)
 void KeysSettings::paint (juce::Graphics& g)
 {
     // A card of its own, in the look of the one above it.
-    const auto card = getLocalBounds().toFloat();
-    g.setColour (theme::card);
-    g.fillRoundedRectangle (card, 14.0f);
-    g.setColour (theme::cardEdge);
-    g.drawRoundedRectangle (card.reduced (0.5f), 14.0f, 1.0f);
-
-    g.setColour (theme::text);
-    g.setFont (theme::font (15.0f, true));
-    g.drawText ("Keys", 24, 14, 70, 20, juce::Justification::centredLeft);
+    theme::paintSettingsCard (g, getLocalBounds(), "Keys");
 
     g.setColour (theme::textDim);
     g.setFont (theme::font (11.0f, false));

@@ -42,15 +42,7 @@ void MidiLearnSettings::refresh()
 
 void MidiLearnSettings::paint (juce::Graphics& g)
 {
-    const auto card = getLocalBounds().toFloat();
-    g.setColour (theme::card);
-    g.fillRoundedRectangle (card, 14.0f);
-    g.setColour (theme::cardEdge);
-    g.drawRoundedRectangle (card.reduced (0.5f), 14.0f, 1.0f);
-
-    g.setColour (theme::text);
-    g.setFont (theme::font (15.0f, true));
-    g.drawText ("MIDI controllers", 24, 14, 200, 20, juce::Justification::centredLeft);
+    theme::paintSettingsCard (g, getLocalBounds(), "MIDI controllers");
 }
 
 void MidiLearnSettings::resized()

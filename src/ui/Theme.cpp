@@ -37,4 +37,17 @@ void fillBackground (juce::Graphics& g, float topY, float bottomY)
         bandColour = colour;
     }
 }
+
+void paintSettingsCard (juce::Graphics& g, juce::Rectangle<int> bounds, const juce::String& title)
+{
+    const auto area = bounds.toFloat();
+    g.setColour (card);
+    g.fillRoundedRectangle (area, 14.0f);
+    g.setColour (cardEdge);
+    g.drawRoundedRectangle (area.reduced (0.5f), 14.0f, 1.0f);
+
+    g.setColour (text);
+    g.setFont (font (15.0f, true));
+    g.drawText (title, bounds.getX() + 24, bounds.getY() + 14, 200, 20, juce::Justification::centredLeft);
+}
 } // namespace theme

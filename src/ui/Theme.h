@@ -26,6 +26,10 @@ inline const juce::Colour accentMenuHighlight{ 0x597c6cff };
     `bottomY`, painted as the bands of one colour such a gentle gradient is made of. */
 void fillBackground (juce::Graphics&, float topY, float bottomY);
 
+/** A settings card filling its component: rounded card colour, a hairline edge and the title at
+    the top left. */
+void paintSettingsCard (juce::Graphics&, juce::Rectangle<int> bounds, const juce::String& title);
+
 /** The default sans-serif typeface at this height, bold or plain. */
 juce::Font font (float height, bool bold);
 } // namespace theme
