@@ -69,6 +69,8 @@ TEST_F (MidiLearnTest, ALearnedControllerCoversTheWholeRangeAndTheHostHearsIt)
         { "mono", 80, 2, 63, "Off" },
         { "mono", 80, 2, 64, "On" },
         { "arpOctaves", 1, 1, 0, "1 oct" },
+        { "arpOctaves", 1, 1, 31, "1 oct" },
+        { "arpOctaves", 1, 1, 32, "2 octs" },
         { "arpOctaves", 1, 1, 64, "3 octs" },
         { "arpOctaves", 1, 1, 127, "4 octs" },
     };
@@ -101,11 +103,37 @@ TEST_F (MidiLearnTest, ALearnedControllerCoversTheWholeRangeAndTheHostHearsIt)
             EXPECT_FLOAT_EQ (param (c.id).getValue(), c.value == 0 ? 0.0f : 1.0f);
     }
 
-    // A continuous parameter takes value / 127 of its normalised range.
+    // A continuous parameter takes value / 127 of its normalised range, and the engine's value
+    // stays put when the host is told.
     learn().assign ("reverb", 91);
     sendCC (1, 91, 64);
+    const float engine = live ("reverb");
     learn().flush();
     EXPECT_NEAR (param ("reverb").getValue(), 64.0f / 127.0f, 1.0e-6f);
+    EXPECT_EQ (live ("reverb"), engine);
+
+    // A value set after the controller's (a preset, an undo, the host) is not undone by the flush.
+    sendCC (1, 91, 127);
+    param ("reverb").setValueNotifyingHost (0.25f);
+    learn().flush();
+    EXPECT_FLOAT_EQ (param ("reverb").getValue(), 0.25f);
+    EXPECT_FLOAT_EQ (live ("reverb"), param ("reverb").convertFrom0to1 (0.25f));
+}
+
+TEST_F (MidiLearnTest, WithMpeOnlyTheMasterChannelsControllersAreLearned)
+{
+    h.processor.mpeEnabled = true;
+    learn().learn (param ("cutoff"));
+    sendCC (3, 74, 10); // a note's slide
+    EXPECT_TRUE (learn().isLearning (param ("cutoff")));
+    sendCC (1, 74, 127);
+    EXPECT_EQ (learn().controllerFor (param ("cutoff")), 74);
+
+    // Slide on a member channel still belongs to its note; the master channel's moves the knob.
+    sendCC (2, 74, 0);
+    EXPECT_EQ (live ("cutoff"), param ("cutoff").convertFrom0to1 (1.0f));
+    sendCC (1, 74, 0);
+    EXPECT_EQ (live ("cutoff"), param ("cutoff").convertFrom0to1 (0.0f));
 }
 
 TEST_F (MidiLearnTest, ExcludedControllersAreNeverLearnedAndPassThrough)
@@ -221,6 +249,22 @@ TEST_F (MidiLearnStateTest, MappingsAndMovedValuesRoundTripAndHostileOnesAreSkip
     ASSERT_NE (xml->getChildByName ("MIDI_LEARN"), nullptr);
     EXPECT_FLOAT_EQ ((float) xml->getChildByAttribute ("id", "cutoff")->getDoubleAttribute ("value"),
                      source.parameters.getParameter ("cutoff")->convertFrom0to1 (0.0f));
+
+    // Forgotten before saving: the value the controller set stays.
+    {
+        VelmoraProcessor other;
+        other.prepareToPlay (48000.0, 256);
+        other.midiLearn.assign ("resonance", 71);
+        juce::MidiBuffer cc;
+        cc.addEvent (juce::MidiMessage::controllerEvent (1, 71, 127), 0);
+        other.processBlock (buffer, cc);
+        other.midiLearn.clearAll();
+        const auto forgotten = unwrap (save (other));
+        EXPECT_EQ (forgotten->getChildByName ("MIDI_LEARN"), nullptr);
+        EXPECT_FLOAT_EQ (
+            (float) forgotten->getChildByAttribute ("id", "resonance")->getDoubleAttribute ("value"),
+            other.parameters.getParameter ("resonance")->convertFrom0to1 (1.0f));
+    }
 
     target.setStateInformation (state.getData(), (int) state.getSize());
     const auto mappings = target.midiLearn.getMappings();

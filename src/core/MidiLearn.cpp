@@ -10,17 +10,31 @@ bool MidiLearn::isLearnable (int controller)
            ! (controller >= 64 && controller <= 69) && ! (controller >= 98 && controller <= 101);
 }
 
-float MidiLearn::normalisedFor (const juce::RangedAudioParameter& parameter, int controllerValue)
+int MidiLearn::stepsOf (const juce::RangedAudioParameter& parameter)
+{
+    // Whole numbers are not "discrete" to the framework, but step like choices.
+    if (parameter.isDiscrete() || parameter.isBoolean() ||
+        dynamic_cast<const juce::AudioParameterInt*> (&parameter) != nullptr)
+        return std::max (2, parameter.getNumSteps());
+    return 0;
+}
+
+namespace
+{
+float normalisedFor (int steps, int controllerValue)
 {
     const int value = juce::jlimit (0, 127, controllerValue);
-    if (parameter.isDiscrete() || parameter.isBoolean())
-    {
-        // Equal zones, one per step: a switch is off below 64 and on from 64.
-        const int steps = std::max (2, parameter.getNumSteps());
-        const int step = std::min (steps - 1, value * steps / 128);
-        return (float) step / (float) (steps - 1);
-    }
-    return (float) value / 127.0f;
+    if (steps == 0)
+        return (float) value / 127.0f;
+    // Equal zones, one per step: a switch is off below 64 and on from 64.
+    const int step = std::min (steps - 1, value * steps / 128);
+    return (float) step / (float) (steps - 1);
+}
+} // namespace
+
+float MidiLearn::normalisedFor (const juce::RangedAudioParameter& parameter, int controllerValue)
+{
+    return ::normalisedFor (stepsOf (parameter), controllerValue);
 }
 
 MidiLearn::~MidiLearn()
@@ -40,8 +54,10 @@ void MidiLearn::attach (juce::AudioProcessorValueTreeState& state)
             auto& entry = entries[(size_t) ranged->getParameterIndex()];
             entry.parameter = ranged;
             entry.live = state.getRawParameterValue (ranged->getParameterID());
+            entry.steps = stepsOf (*ranged);
         }
     }
+    startTimerHz (30);
 }
 
 int MidiLearn::indexOf (const juce::RangedAudioParameter& parameter) const
@@ -60,7 +76,6 @@ void MidiLearn::learn (const juce::RangedAudioParameter& parameter)
     {
         learning = index;
         ++serial;
-        updateTimer();
     }
 }
 
@@ -68,7 +83,6 @@ void MidiLearn::cancelLearning()
 {
     if (learning.exchange (none) != none)
         ++serial;
-    updateTimer();
 }
 
 bool MidiLearn::isLearning (const juce::RangedAudioParameter& parameter) const
@@ -94,7 +108,6 @@ bool MidiLearn::assign (const juce::String& parameterId, int controller)
         {
             setController (i, controller);
             ++serial;
-            updateTimer();
             return true;
         }
     }
@@ -107,7 +120,6 @@ void MidiLearn::forget (const juce::RangedAudioParameter& parameter)
     {
         setController (index, none);
         ++serial;
-        updateTimer();
     }
 }
 
@@ -117,7 +129,16 @@ void MidiLearn::clearAll()
     for (int i = 0; i < numEntries; ++i)
         setController (i, none);
     ++serial;
-    updateTimer();
+}
+
+void MidiLearn::reset()
+{
+    clearAll();
+    for (int i = 0; i < numEntries; ++i)
+    {
+        entries[(size_t) i].dirty = false;
+        entries[(size_t) i].moved = false;
+    }
 }
 
 std::vector<MidiLearn::Mapping> MidiLearn::getMappings() const
@@ -136,8 +157,12 @@ void MidiLearn::flush()
     for (int i = 0; i < numEntries; ++i)
     {
         auto& entry = entries[(size_t) i];
-        if (entry.dirty.exchange (false))
-            entry.parameter->setValueNotifyingHost (entry.pending.load());
+        if (! entry.dirty.exchange (false))
+            continue;
+        // A value set since (by a preset, an undo or the host) has told the host itself and wins.
+        const float pending = entry.pending.load();
+        if (entry.live->load() == entry.written.load())
+            entry.parameter->setValueNotifyingHost (pending);
     }
 }
 
@@ -146,24 +171,11 @@ void MidiLearn::writeLiveValues (juce::ValueTree& parameterTree) const
     for (int i = 0; i < numEntries; ++i)
     {
         const auto& entry = entries[(size_t) i];
-        if (entry.controller.load() == none)
+        if (! entry.moved.load())
             continue;
         auto child = parameterTree.getChildWithProperty ("id", entry.parameter->getParameterID());
         if (child.isValid())
             child.setProperty ("value", entry.live->load(), nullptr);
-    }
-}
-
-void MidiLearn::updateTimer()
-{
-    if (numMapped.load() > 0 || learning.load() != none)
-    {
-        if (! isTimerRunning())
-            startTimerHz (30);
-    }
-    else
-    {
-        stopTimer();
     }
 }
 
@@ -177,20 +189,26 @@ void MidiLearn::setController (int index, int controller)
         --users[(size_t) old];
     if (controller != none)
         ++users[(size_t) controller];
-    numMapped += (controller != none ? 1 : 0) - (old != none ? 1 : 0);
 }
 
 void MidiLearn::apply (Entry& entry, int value)
 {
-    const float plain = entry.parameter->convertFrom0to1 (normalisedFor (*entry.parameter, value));
+    // The engine gets at once the value it will read once the host has been told: the parameter
+    // keeps convertFrom0to1 of the host's normalised value, and the value-tree state converts the
+    // parameter's normalised value back again.
+    const auto& p = *entry.parameter;
+    const float hostValue = p.convertTo0to1 (p.convertFrom0to1 (::normalisedFor (entry.steps, value)));
+    const float plain = p.convertFrom0to1 (p.convertTo0to1 (p.convertFrom0to1 (hostValue)));
+    entry.pending.store (hostValue);
+    entry.written.store (plain);
     entry.live->store (plain);
-    entry.pending.store (entry.parameter->convertTo0to1 (plain));
+    entry.moved.store (true);
     entry.dirty.store (true);
 }
 
-bool MidiLearn::take (const juce::MidiMessageMetadata& event)
+bool MidiLearn::take (const juce::MidiMessageMetadata& event, bool mpe)
 {
-    if (event.numBytes != 3 || (event.data[0] & 0xf0) != 0xb0)
+    if (event.numBytes != 3 || (event.data[0] & 0xf0) != 0xb0 || (mpe && (event.data[0] & 0x0f) != 0))
         return false;
     const int controller = event.data[1], value = event.data[2];
     if (! isLearnable (controller))

@@ -250,7 +250,7 @@ void VelmoraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
         midievents::Writer writer (midiIn);
         for (const auto metadata : midi)
             if (metadata.samplePosition >= 0 && metadata.samplePosition < n &&
-                midievents::isWellFormed (metadata) && ! midiLearn.take (metadata))
+                midievents::isWellFormed (metadata) && ! midiLearn.take (metadata, mpe))
                 writer.add (metadata, metadata.samplePosition);
     }
     keyboardState.processNextMidiBuffer (midiIn, 0, n, true);

@@ -353,7 +353,6 @@ void addMidiLearnXml (const MidiLearn& learn, juce::XmlElement& root)
     cannot be learned are skipped; a parameter named twice keeps its last controller. */
 void restoreMidiLearn (MidiLearn& learn, const juce::XmlElement* xml)
 {
-    learn.clearAll();
     if (xml == nullptr)
         return;
     for (auto* cc : xml->getChildWithTagNameIterator ("CC"))
@@ -419,8 +418,10 @@ bool restore (VelmoraProcessor& processor, const void* data, int sizeInBytes)
         child = next;
     }
 
-    // A preset glide still running would otherwise keep moving the values restored here.
+    // A preset glide still running would otherwise keep moving the values restored here, and
+    // controllers learned before would keep theirs.
     processor.animator.cancelAll();
+    processor.midiLearn.reset();
     completeParameters (*root, processor);
     root->setTagName (stateType); // "params" is accepted, but saved again as the tree's own type
     processor.parameters.replaceState (juce::ValueTree::fromXml (*root));

@@ -52,7 +52,9 @@ juce::String helpMessage()
                  "2. Or draw the curve yourself: open the track's automation lane and choose this "
                  "parameter, or use the host's \"last touched parameter\" feature after moving the "
                  "knob (right-click it and choose \"Select for automation\").",
-                 "", "Tip: most hosts can also link a knob on your MIDI controller to any parameter." })
+                 "",
+                 "Tip: to move the knob from your MIDI controller, choose \"Learn MIDI CC\" in this menu "
+                 "and turn a knob on the controller." })
         .joinIntoString ("\n");
 }
 

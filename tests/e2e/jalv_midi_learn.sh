@@ -9,7 +9,7 @@
 # cutoff the controller set. Exits 77 (skipped) only when no X server can be started.
 # Usage: jalv_midi_learn.sh LV2_FOLDER
 set -u
-lv2_folder=$(cd "$1" && pwd)
+lv2_folder=$(cd "$1" && pwd) || exit 1
 here=$(cd "$(dirname "$0")" && pwd)
 python=/usr/bin/python3
 [ -x "$python" ] || python=python3
@@ -107,7 +107,7 @@ if ! await 5 menu_open; then
     exit 1
 fi
 sleep 0.5 # a click right after a menu opens is taken for the end of the click that opened it
-read -r mw mh mx my <<<"$(xwininfo -root -tree | awk '/"menu"/ { split($4, g, /[x+]/); print g[1], g[2], g[3], g[4] }')"
+read -r mw mh mx my <<<"$(xwininfo -root -tree | grep '"menu"' | grep -oE '[0-9]+x[0-9]+\+-?[0-9]+\+-?[0-9]+' | head -1 | tr 'x+' '  ')"
 xdotool mousemove --sync $((mx + 60)) $((my + mh - 39)) click 1
 armed() { capture "$work/armed.xwd" && holds "$(accent_share "$work/armed.xwd") > $before_share + 0.02"; }
 await 5 armed && pass "the cutoff knob waits for a controller (outline drawn)" \
