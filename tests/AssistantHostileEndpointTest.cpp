@@ -216,9 +216,15 @@ TEST (AssistantPrintableText, DecodesStrictlyAndCleans)
         { "\xf0\x9f\x8e\xb9", "\xf0\x9f\x8e\xb9" },
     };
     for (const auto& c : cases)
+    {
         EXPECT_EQ (printabletext::fromUtf8 (c.bytes, std::strlen (c.bytes)),
                    juce::String::fromUTF8 (c.expected))
             << c.bytes;
+        // Strict exactly when nothing had to be replaced.
+        EXPECT_EQ (printabletext::isStrictUtf8 (c.bytes, std::strlen (c.bytes)),
+                   std::strcmp (c.bytes, c.expected) == 0)
+            << c.bytes;
+    }
 
     EXPECT_EQ (printabletext::clean ("one\r\ntwo\r"), juce::String::fromUTF8 ("one\ntwo\xef\xbf\xbd"));
     EXPECT_EQ (printabletext::clean ("a" + juce::String::charToString (0xd83c) + "b"),

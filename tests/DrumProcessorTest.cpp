@@ -310,6 +310,9 @@ TEST_F (DrumRenderTool, BadDrumOptionsAreRefusedWithAClearMessage)
     folder.getChildFile ("nopad.txt").replaceWithText ("Kick: x...x...x...x...\n");
     folder.getChildFile ("twice.txt")
         .replaceWithText ("1 Kick: x...x...x...x...\n1 Kick: x...............\n");
+    // An overlong form of '}' between steps: not text, however the framework would read it.
+    const char overlong[] = "1 Kick: x...x...\xc1\xbdx...x...\n";
+    folder.getChildFile ("overlong.txt").replaceWithData (overlong, sizeof (overlong) - 1);
 
     struct Case
     {
@@ -321,6 +324,7 @@ TEST_F (DrumRenderTool, BadDrumOptionsAreRefusedWithAClearMessage)
            Case{ { "--groove", "@short.txt" }, "short.txt line 1" },
            Case{ { "--groove", "@nopad.txt" }, "nopad.txt line 1" },
            Case{ { "--groove", "@twice.txt" }, "twice.txt line 2" },
+           Case{ { "--groove", "@overlong.txt" }, "overlong.txt is not UTF-8 text" },
            Case{ { "--groove", "@missing.txt" }, "--groove" },
            Case{ { "--sample", "3=@groove-less.wav" }, "pad 3" },
            Case{ { "--sample", "17=@click.wav" }, "--sample pad" },

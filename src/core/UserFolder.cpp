@@ -1,5 +1,7 @@
 #include "core/UserFolder.h"
 
+#include "core/PrintableText.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -14,7 +16,7 @@ juce::File root()
     // Latin-1, sending files to a garbled folder). Only an absolute path counts; "~" is not
     // expanded in it, and text that is not UTF-8 is ignored like a relative path.
     if (const char* config = std::getenv ("XDG_CONFIG_HOME"))
-        if (config[0] == '/' && juce::CharPointer_UTF8::isValidString (config, (int) std::strlen (config)))
+        if (config[0] == '/' && printabletext::isStrictUtf8 (config, std::strlen (config)))
             return juce::File (juce::String::fromUTF8 (config)).getChildFile ("Velmora");
 #endif
     auto appData = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);

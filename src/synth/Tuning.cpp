@@ -1,5 +1,7 @@
 #include "synth/Tuning.h"
 
+#include "core/PrintableText.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -377,7 +379,7 @@ Parsed<juce::String> decodeText (const juce::MemoryBlock& data)
         return { juce::String(), {} }; // an empty file reads as empty text (no data pointer to scan)
     if (std::memchr (bytes, 0, size) != nullptr)
         return failure<juce::String> ("not a text file");
-    if (juce::CharPointer_UTF8::isValidString (bytes, (int) size))
+    if (printabletext::isStrictUtf8 (bytes, size))
         return { juce::String::fromUTF8 (bytes, (int) size), {} };
 
     // Older Scala files are often Latin-1: each byte is its own character.

@@ -3,6 +3,7 @@
 #include "FileAccess.h"
 #include "Setup.h"
 
+#include "core/PrintableText.h"
 #include "plugin/PluginProcessor.h"
 
 namespace
@@ -54,7 +55,7 @@ void applyGrooveText (DrumMachine& drums, const juce::MemoryBlock& bytes, const 
         start += 3;
         size -= 3;
     }
-    if (! juce::CharPointer_UTF8::isValidString (start, size))
+    if (! printabletext::isStrictUtf8 (start, (size_t) size))
         throw RenderError ("--groove: " + file.getFileName().toStdString() + " is not UTF-8 text");
 
     juce::StringArray lines;
