@@ -325,6 +325,11 @@ TEST_F (DrumRenderTool, BadDrumOptionsAreRefusedWithAClearMessage)
            Case{ { "--groove", "@nopad.txt" }, "nopad.txt line 1" },
            Case{ { "--groove", "@twice.txt" }, "twice.txt line 2" },
            Case{ { "--groove", "@overlong.txt" }, "overlong.txt is not UTF-8 text" },
+           Case{ { "--groove-midi", "@click.wav" }, "--groove-midi: click.wav is not a Standard MIDI File" },
+           Case{ { "--groove-midi", "@silence.mid" }, "silence.mid holds no drum notes" },
+           Case{ { "--groove", "@bad.txt", "--groove-midi", "@silence.mid" },
+                 "give one of --groove or --groove-midi" },
+           Case{ { "--export-straight" }, "--export-straight goes with --export-groove-midi" },
            Case{ { "--groove", "@missing.txt" }, "--groove" },
            Case{ { "--sample", "3=@groove-less.wav" }, "pad 3" },
            Case{ { "--sample", "17=@click.wav" }, "--sample pad" },
@@ -375,4 +380,97 @@ TEST_F (DrumProcessor, DrumStagesAllocateNothingInTheCallback)
     }
     EXPECT_EQ (allocations, 0u);
     EXPECT_GT (drums.getNumActiveVoices(), 8); // the drums really were busy
+}
+
+TEST_F (DrumRenderTool, AnExportedGroovePlaysLikeTheGrooveAndOtherReadersSeeItsNotes)
+{
+    folder.getChildFile ("groove.txt")
+        .replaceWithText ("1 Kick: x...x...x...x... | x...x...x...x...\n"
+                          "3 Clap: ....x.......2... | ....X.......x...\n"
+                          "4 Hat: x.x.x.x.x.x.x.x. | x.x.x.x.x.x.3.x4\n");
+    const juce::StringArray groove{ "--groove", "@groove.txt", "--set", "drumSwing=0.25", "--kit", "1" };
+
+    // The groove alone, out as MIDI: no audio is rendered.
+    juce::String output;
+    auto args = groove;
+    args.addArray ({ "--tempo", "100", "--export-groove-midi", "@groove.mid", "--quiet" });
+    ASSERT_EQ (run (args, output), 0) << output;
+    ASSERT_TRUE (folder.getChildFile ("groove.mid").existsAsFile());
+
+    // Read back onto the grid and written again: the same file, byte for byte (the swing lives in
+    // the timing only, so it is set again).
+    ASSERT_EQ (run ({ "--groove-midi", "@groove.mid", "--set", "drumSwing=0.25", "--tempo", "100",
+                      "--export-groove-midi", "@again.mid", "--quiet" },
+                    output),
+               0)
+        << output;
+    juce::MemoryBlock first, again;
+    ASSERT_TRUE (folder.getChildFile ("groove.mid").loadFileAsData (first));
+    ASSERT_TRUE (folder.getChildFile ("again.mid").loadFileAsData (again));
+    EXPECT_EQ (first, again);
+
+    // One pass (2 bars at 100 BPM, where every hit falls on a whole sample) sequenced, and the file
+    // played into the pads: the same samples.
+    args = groove;
+    args.addArray ({ "--midi", "@silence.mid", "--tempo", "100", "--seconds", "4.8", "--out",
+                     "@sequenced.wav", "--quiet" });
+    ASSERT_EQ (run (args, output), 0) << output;
+    ASSERT_EQ (run ({ "--midi", "@groove.mid", "--drum-mode", "Drums", "--kit", "1", "--tempo", "100",
+                      "--seconds", "4.8", "--out", "@played.wav", "--quiet" },
+                    output),
+               0)
+        << output;
+    const auto sequenced = readWav ("sequenced.wav");
+    const auto played = readWav ("played.wav");
+    ASSERT_EQ (sequenced.getNumSamples(), 230400);
+    ASSERT_EQ (played.getNumSamples(), 230400);
+    EXPECT_GT (sequenced.getMagnitude (0, 0, 230400), 0.05f);
+    int firstDifference = -1;
+    for (int i = 0; i < 230400 && firstDifference < 0; ++i)
+        if (sequenced.getSample (0, i) != played.getSample (0, i) ||
+            sequenced.getSample (1, i) != played.getSample (1, i))
+            firstDifference = i;
+    EXPECT_EQ (firstDifference, -1);
+
+    // An independent reader: type 0, 960 ticks, 100 BPM, the track's name and length, and each
+    // hit (tick, note, velocity) with swing (30 ticks on odd steps) and the roll repeats.
+    const auto script = folder.getChildFile ("read.py");
+    script.replaceWithText (
+        "import mido, sys\n"
+        "f = mido.MidiFile(sys.argv[1])\n"
+        "print(f.type, f.ticks_per_beat, len(f.tracks))\n"
+        "t = 0\n"
+        "for m in f.tracks[0]:\n"
+        "    t += m.time\n"
+        "    if m.type == 'set_tempo': print('tempo', m.tempo)\n"
+        "    if m.type == 'track_name': print('name', m.name)\n"
+        "    if m.type == 'end_of_track': print('end', t)\n"
+        "    if m.type == 'note_on' and m.velocity > 0: print('on', t, m.channel, m.note, m.velocity)\n");
+    juce::ChildProcess python;
+    if (! juce::File ("/usr/bin/python3").existsAsFile() ||
+        ! python.start (juce::StringArray{ "/usr/bin/python3", script.getFullPathName(),
+                                           folder.getChildFile ("groove.mid").getFullPathName() }))
+        FAIL() << "no Python to read the file with";
+    const auto lines = juce::StringArray::fromLines (python.readAllProcessOutput().trim());
+    ASSERT_EQ (python.getExitCode(), 0u)
+        << lines.joinIntoString ("\n") << "\n(tools/install-deps.sh installs python3-mido)";
+    EXPECT_EQ (lines[0], "0 960 1");
+    EXPECT_TRUE (lines.contains ("tempo 600000"));
+    EXPECT_TRUE (lines.contains ("name Velmora groove"));
+    EXPECT_TRUE (lines.contains ("end 7680")); // two bars of 4 x 960
+    juce::StringArray ons;
+    for (const auto& line : lines)
+        if (line.startsWith ("on "))
+            ons.add (line);
+    EXPECT_EQ (ons.size(), 8 + 5 + 22);               // kicks, claps (a roll of 2), hats (rolls of 3 and 4)
+    for (const char* expected : { "on 0 9 36 100",    // kick, step 1
+                                  "on 960 9 38 100",  // clap, step 5
+                                  "on 2880 9 38 100", // the clap's roll of 2, step 13
+                                  "on 3000 9 38 80",  //   its repeat an eighth of a beat later, at 0.8
+                                  "on 4800 9 38 120", // accented clap, bar 2 step 5
+                                  "on 6720 9 39 100", // hat roll of 3, bar 2 step 13
+                                  "on 6800 9 39 80",
+                                  "on 7470 9 39 100", // hat roll of 4 on the last (odd) step: swung by 30
+                                  "on 7650 9 39 80" })
+        EXPECT_TRUE (ons.contains (expected)) << expected << " in\n" << ons.joinIntoString ("\n");
 }

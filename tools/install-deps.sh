@@ -8,7 +8,7 @@ packages=(
     libflac-dev libvorbis-dev libogg-dev libcurl4-openssl-dev
     libasound2-dev libjack-jackd2-dev libfreetype-dev
     libgtest-dev libbenchmark-dev
-    lilv-utils jalv jackd2 ardour python3 python3-numpy openssl ca-certificates
+    lilv-utils jalv jackd2 ardour python3 python3-numpy python3-mido openssl ca-certificates
     xvfb sordi clang libclang-rt-14-dev
     fonts-dejavu-core xdotool x11-apps x11-utils
 )

@@ -64,6 +64,9 @@ MIDI learn, then --set):
                            1 Kick: x...x...x...X... | x...x...x...2...
                          (. rest, x velocity 100, X velocity 120, 2-4 a roll; the longest line
                          sets the bars)
+  --groove-midi FILE.mid a drum MIDI file instead: notes C1-D#2 (36-51, any channel) play pads
+                         1-16; each hit goes to its nearest sixteenth, repeats of a pad within
+                         the step make a roll (up to 4), bars from the file's length (1-8)
   --sample PAD=FILE      load an audio file onto pad 1..16 (repeatable)
   --drum-mode MODE       Synth, Split or Drums
   --drums-play           switch the drum pattern on (for a stopped host)
@@ -98,6 +101,11 @@ After rendering:
   --save-preset NAME --category CAT
                          save the sound as a user preset
   --save-kit NAME        save the drum kit as a user kit
+  --export-groove-midi FILE.mid
+                         write the drum pattern as a Standard MIDI File (type 0, 960 ticks per
+                         quarter, channel 10, C1 = pad 1): every hit and roll repeat where the
+                         sequencer plays it, swing included, at the render's tempo (else 120)
+  --export-straight      with --export-groove-midi: every step on the straight grid
 
   --list-presets         print every program name, one a line, and exit
 
@@ -187,6 +195,12 @@ RenderOptions parseRenderOptions (const juce::StringArray& args)
             o.saveKitName = value();
         else if (arg == "--groove")
             o.grooveFile = fileValue();
+        else if (arg == "--groove-midi")
+            o.grooveMidiFile = fileValue();
+        else if (arg == "--export-groove-midi")
+            o.exportGrooveMidiFile = fileValue();
+        else if (arg == "--export-straight")
+            o.exportStraight = true;
         else if (arg == "--drum-mode")
             o.drumMode = value();
         else if (arg == "--drums-play")
@@ -285,6 +299,10 @@ RenderOptions parseRenderOptions (const juce::StringArray& args)
     }
     if (o.savePresetName.isNotEmpty() != o.savePresetCategory.isNotEmpty())
         throw RenderError ("--save-preset and --category go together");
+    if (o.grooveFile != juce::File() && o.grooveMidiFile != juce::File())
+        throw RenderError ("give one of --groove or --groove-midi");
+    if (o.exportStraight && o.exportGrooveMidiFile == juce::File())
+        throw RenderError ("--export-straight goes with --export-groove-midi");
     if (o.keyboardMapFile != juce::File() && o.tuningFile == juce::File())
         throw RenderError ("--keyboard-map needs --tuning");
 

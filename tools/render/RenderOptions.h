@@ -40,7 +40,7 @@ struct RenderOptions
     juce::String loadKit;
 
     // Finer settings.
-    juce::File grooveFile;
+    juce::File grooveFile, grooveMidiFile;
     std::vector<std::pair<int, juce::File>> samples; // pad number 1..16, file
     juce::String drumMode;
     bool drumsPlay = false;
@@ -61,6 +61,8 @@ struct RenderOptions
     juce::String savePresetName;
     juce::String savePresetCategory;
     juce::String saveKitName;
+    juce::File exportGrooveMidiFile;
+    bool exportStraight = false;
 
     // A picture of the editor, painted after everything else.
     juce::File screenshotFile;
@@ -71,12 +73,14 @@ struct RenderOptions
     bool listPresets = false;
     bool help = false;
 
-    /** A screenshot or a stored key alone renders no audio; with --midi, --demo or --out the audio
-        comes first. */
+    /** A screenshot, a stored key or an exported groove alone renders no audio; with --midi, --demo or --out
+       the audio comes first. */
     bool rendersAudio() const
     {
         const bool audioAsked = demo || midiFile != juce::File() || outFile != juce::File();
-        return ! listPresets && ! help && ((screenshotFile == juce::File() && ! storeApiKey) || audioAsked);
+        return ! listPresets && ! help &&
+               ((screenshotFile == juce::File() && ! storeApiKey && exportGrooveMidiFile == juce::File()) ||
+                audioAsked);
     }
 };
 

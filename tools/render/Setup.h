@@ -26,6 +26,12 @@ void applyKitOptions (VelmoraProcessor&, const RenderOptions&);
 void applyDrumOptions (VelmoraProcessor&, const RenderOptions&);
 void checkKitSave (VelmoraProcessor&, const RenderOptions&);
 
+/** --groove-midi: a drum MIDI file quantised onto the pattern (instead of --groove). */
+void applyGrooveMidi (DrumMachine&, const juce::File& file);
+
+/** --export-groove-midi (with --export-straight): the pattern as a Standard MIDI File at `bpm`. */
+void exportGrooveMidiOption (VelmoraProcessor&, const RenderOptions&, double bpm);
+
 /** --mpe, --midi-learn, then --tuning with --keyboard-map. */
 void applyPlayingOptions (VelmoraProcessor&, const RenderOptions&);
 

@@ -37,6 +37,7 @@ void renderAndSave (VelmoraProcessor& processor, const RenderOptions& options, c
     saveStateOptions (processor, options);
     savePresetOptions (processor, options);
     saveKitOptions (processor, options);
+    exportGrooveMidiOption (processor, options, settings.tempo);
     wav.commit(); // last: a failed save leaves no WAV behind
 
     if (! options.quiet)
@@ -100,6 +101,7 @@ int run (const juce::StringArray& args)
         saveStateOptions (processor, options);
         savePresetOptions (processor, options);
         saveKitOptions (processor, options);
+        exportGrooveMidiOption (processor, options, options.tempo.value_or (120.0));
     }
 
     saveScreenshot (processor, options);

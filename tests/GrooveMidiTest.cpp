@@ -1,0 +1,223 @@
+// The pattern out as a Standard MIDI File and back: played through the pads it sounds exactly as
+// the sequencer plays it, and read back it gives the same cells.
+#include "support/ProcessorHarness.h"
+
+#include "drums/GrooveMidi.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+struct Groove
+{
+    const char* name;
+    int bars;
+    float swing;
+    int kit;
+    std::vector<std::tuple<int, int, int, int>> hits; // pad, step, velocity, rolls
+};
+
+const std::vector<Groove>& grooves()
+{
+    static const std::vector<Groove> table{
+        { "straight",
+          1,
+          0.0f,
+          2,
+          { { 0, 0, 100, 1 }, { 0, 8, 100, 1 }, { 2, 4, 120, 1 }, { 3, 2, 70, 1 }, { 3, 6, 70, 1 } } },
+        { "swung",
+          2,
+          0.25f,
+          1,
+          { { 0, 0, 110, 1 }, { 3, 1, 90, 1 }, { 3, 3, 60, 1 }, { 2, 21, 120, 1 }, { 5, 31, 127, 1 } } },
+        { "full swing", 1, 1.0f, 0, { { 3, 1, 100, 1 }, { 3, 3, 100, 1 }, { 0, 15, 100, 1 } } },
+        { "rolls",
+          2,
+          0.0f,
+          2,
+          { { 3, 2, 100, 2 }, { 3, 5, 100, 3 }, { 3, 11, 100, 4 }, { 1, 20, 50, 3 }, { 0, 0, 127, 1 } } },
+        { "swung rolls", 1, 0.5f, 1, { { 3, 1, 100, 3 }, { 3, 7, 100, 4 }, { 2, 4, 85, 2 } } },
+        { "eight bars",
+          8,
+          0.0f,
+          0,
+          { { 0, 0, 100, 1 }, { 1, 64, 100, 1 }, { 2, 127, 100, 2 }, { 15, 100, 40, 1 } } },
+    };
+    return table;
+}
+
+groovemidi::Pattern patternOf (const Groove& g)
+{
+    groovemidi::Pattern p;
+    p.bars = g.bars;
+    p.swing = g.swing;
+    for (const auto& [pad, step, velocity, rolls] : g.hits)
+        p.cells[(size_t) DrumMachine::cellIndex (pad, step)] = DrumMachine::makeCell (velocity, rolls);
+    return p;
+}
+
+/** The sequencer playing the pattern once through, with the host's transport running. */
+juce::AudioBuffer<float> playSequenced (const Groove& g, double bpm, int block, int length)
+{
+    ProcessorHarness h (48000.0, block, 2);
+    h.processor.drums.loadKit (g.kit);
+    h.set ("drumSwing", g.swing);
+    const auto p = patternOf (g);
+    h.processor.drums.setBars (p.bars);
+    for (int track = 0; track < DrumMachine::numPads; ++track)
+        for (int step = 0; step < DrumMachine::maxSteps; ++step)
+            h.processor.drums.setCell (track, step, p.cells[(size_t) DrumMachine::cellIndex (track, step)]);
+    h.playHead.bpm = bpm;
+    h.playHead.playing = true;
+    return h.render (length);
+}
+
+/** The exported file's notes played into the pads (Drums mode), each at its sample. */
+juce::AudioBuffer<float> playFile (const Groove& g, const juce::MemoryBlock& file, double bpm, int block,
+                                   int length)
+{
+    ProcessorHarness h (48000.0, block, 2);
+    h.processor.drums.loadKit (g.kit);
+    h.set ("drumMidiMode", 2.0f);
+
+    juce::MidiFile midi;
+    juce::MemoryInputStream in (file, false);
+    EXPECT_TRUE (midi.readFrom (in));
+    const double ticks = midi.getTimeFormat();
+    const double beatsPerSample = bpm / 60.0 / h.sampleRate;
+    juce::MidiBuffer events;
+    for (const auto* e : *midi.getTrack (0))
+    {
+        if (! e->message.isNoteOnOrOff())
+            continue;
+        // The sequencer's own rounding: a time that falls on a sample belongs to that sample.
+        const auto sample = (int) std::floor (e->message.getTimeStamp() / ticks / beatsPerSample + 1.0e-6);
+        if (sample < length)
+            events.addEvent (e->message, sample);
+    }
+    return h.render (length, events);
+}
+} // namespace
+
+TEST (GrooveMidi, TheFilePlaysSampleForSampleLikeTheSequencerAndReadsBackToTheSameCells)
+{
+    for (const auto& g : grooves())
+    {
+        for (const double bpm : { 120.0, 97.0 })
+        {
+            for (const int block : { 512, 441 })
+            {
+                SCOPED_TRACE (juce::String (g.name) + " at " + juce::String (bpm) + " BPM, blocks of " +
+                              juce::String (block));
+                groovemidi::WriteOptions options;
+                options.bpm = bpm;
+                const auto file = groovemidi::write (patternOf (g), options);
+                // One pass of the pattern, up to the sample where the next pass starts.
+                const int length = (int) std::floor (g.bars * 4.0 * 60.0 / bpm * 48000.0);
+                const auto sequenced = playSequenced (g, bpm, block, length);
+                const auto played = playFile (g, file, bpm, block, length);
+                ASSERT_GT (sequenced.getMagnitude (0, 0, length), 0.05f);
+
+                int firstDifference = -1;
+                for (int i = 0; i < length && firstDifference < 0; ++i)
+                    for (int c = 0; c < 2; ++c)
+                        if (sequenced.getSample (c, i) != played.getSample (c, i))
+                            firstDifference = i;
+                EXPECT_EQ (firstDifference, -1);
+            }
+        }
+
+        // Read back: the same cells and bars (a file holds the swing in its timing only).
+        const auto read = groovemidi::read (groovemidi::write (patternOf (g)));
+        ASSERT_TRUE (read.pattern.has_value()) << read.error;
+        auto expected = patternOf (g);
+        expected.swing = 0.0f;
+        EXPECT_TRUE (*read.pattern == expected) << g.name;
+    }
+}
+
+namespace
+{
+/** A type 1 file at 480 ticks per quarter with these (tick, note, velocity) note-ons on channel
+    `channel`, each 10 ticks long, and an end of track at `endTick`. */
+juce::MemoryBlock fileOf (const std::vector<std::tuple<int, int, int>>& notes, int endTick, int channel = 10)
+{
+    juce::MidiMessageSequence track;
+    for (const auto& [tick, note, velocity] : notes)
+    {
+        track.addEvent (juce::MidiMessage::noteOn (channel, note, (juce::uint8) velocity), tick);
+        track.addEvent (juce::MidiMessage::noteOff (channel, note), tick + 10);
+    }
+    track.addEvent (juce::MidiMessage::endOfTrack(), endTick);
+    juce::MidiFile file;
+    file.setTicksPerQuarterNote (480);
+    file.addTrack (track);
+    juce::MemoryOutputStream out;
+    file.writeTo (out, 1);
+    return out.getMemoryBlock();
+}
+} // namespace
+
+TEST (GrooveMidi, PlayedFilesAreQuantisedAndHostileOnesRefused)
+{
+    // Played a little off the grid, on another channel, with notes the pads do not have.
+    const auto played = groovemidi::read (fileOf ({ { 5, 36, 90 },       // kick, just late: step 1
+                                                    { 470, 38, 110 },    // snare, just early: step 5
+                                                    { 190, 42, 70 },     // hat, 0.6 step late: step 3
+                                                    { 1000, 60, 100 },   // not a pad: ignored
+                                                    { 1440, 51, 127 } }, // pad 16 on step 13
+                                                  1920, 1));
+    ASSERT_TRUE (played.pattern.has_value()) << played.error;
+    const auto& p = *played.pattern;
+    EXPECT_EQ (p.bars, 1);
+    EXPECT_EQ (p.cells[(size_t) DrumMachine::cellIndex (0, 0)], DrumMachine::makeCell (90, 1));
+    EXPECT_EQ (p.cells[(size_t) DrumMachine::cellIndex (2, 4)], DrumMachine::makeCell (110, 1));
+    EXPECT_EQ (p.cells[(size_t) DrumMachine::cellIndex (6, 2)], DrumMachine::makeCell (70, 1));
+    EXPECT_EQ (p.cells[(size_t) DrumMachine::cellIndex (15, 12)], DrumMachine::makeCell (127, 1));
+    int set = 0;
+    for (auto c : p.cells)
+        set += c != 0 ? 1 : 0;
+    EXPECT_EQ (set, 4);
+
+    // The end of track gives the bars; ten thousand hits in one step are one roll of four.
+    std::vector<std::tuple<int, int, int>> flood;
+    for (int i = 0; i < 10000; ++i)
+        flood.emplace_back (i % 100, 37, 60 + i % 50);
+    const auto flooded = groovemidi::read (fileOf (flood, 480 * 4 * 3));
+    ASSERT_TRUE (flooded.pattern.has_value()) << flooded.error;
+    EXPECT_EQ (flooded.pattern->bars, 3);
+    EXPECT_EQ (flooded.pattern->cells[(size_t) DrumMachine::cellIndex (1, 0)], DrumMachine::makeCell (60, 4));
+
+    juce::MidiFile smpte;
+    smpte.setSmpteTimeFormat (25, 40);
+    juce::MidiMessageSequence oneNote;
+    oneNote.addEvent (juce::MidiMessage::noteOn (10, 36, (juce::uint8) 100), 0);
+    smpte.addTrack (oneNote);
+    juce::MemoryOutputStream smpteBytes;
+    smpte.writeTo (smpteBytes, 1);
+
+    const auto valid = fileOf ({ { 0, 36, 100 } }, 1920);
+    struct Refused
+    {
+        const char* what;
+        juce::MemoryBlock bytes;
+        const char* reason;
+    };
+    const Refused refused[] = {
+        { "empty", {}, "is not a Standard MIDI File" },
+        { "text", juce::MemoryBlock ("1 Kick: x...", 12), "is not a Standard MIDI File" },
+        { "truncated", juce::MemoryBlock (valid.getData(), 20), "" },
+        { "no pad notes", fileOf ({ { 0, 60, 100 }, { 480, 35, 100 } }, 1920), "holds no drum notes" },
+        { "beyond 8 bars", fileOf ({ { 0, 36, 100 }, { 480 * 32, 36, 100 } }, 480 * 40),
+          "longer than 8 bars" },
+        { "SMPTE", smpteBytes.getMemoryBlock(), "SMPTE" },
+    };
+    for (const auto& r : refused)
+    {
+        const auto read = groovemidi::read (r.bytes);
+        EXPECT_FALSE (read.pattern.has_value()) << r.what;
+        EXPECT_TRUE (read.error.contains (r.reason)) << r.what << ": " << read.error;
+    }
+}
