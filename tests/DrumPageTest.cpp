@@ -221,8 +221,30 @@ TEST_F (DrumPageTest, MixerStripsMoveParametersWithHostGestures)
     EXPECT_EQ (page->getSelectedPad(), 12);
 }
 
+TEST_F (DrumPageTest, SwingTextIsAPercentage)
+{
+    auto& swing = page->swingSlider;
+    auto& param = *processor.parameters.getParameter ("drumSwing");
+    const std::pair<const char*, float> cases[] = {
+        { "20", 0.2f },  { "35%", 0.35f },   { "Swing 50%", 0.5f }, { "150", 1.0f },
+        { "-10", 0.0f }, { "7.5%", 0.075f }, { "swing", 0.075f },   { "", 0.075f },
+    };
+    for (const auto& [typed, expected] : cases)
+    {
+        swing.setValue (swing.getValueFromText (typed), juce::sendNotificationSync);
+        EXPECT_NEAR (param.convertFrom0to1 (param.getValue()), expected, 1.0e-6f) << '"' << typed << '"';
+    }
+    // The host's text entry reads it the same way.
+    EXPECT_NEAR (param.getValueForText ("20"), 0.2f, 1.0e-6f);
+    EXPECT_EQ (swing.getTextFromValue (0.2), "Swing 20%");
+}
+
 TEST_F (DrumPageTest, KitPillsLoadKits)
 {
+    // Nothing saved yet: the kit list says so instead of opening empty.
+    EXPECT_EQ (page->kitBox.getTextWhenNothingSelected(), "No saved kits yet");
+    EXPECT_TRUE (page->kitBox.getTooltip().contains ("Save kit"));
+
     uievents::click (page->kitPills[0]);
     EXPECT_EQ (drums.currentKitIndex.load(), 0);
     page->timerCallback();
@@ -269,6 +291,7 @@ TEST_F (DrumPageTest, SaveKitOverlayRefusesBadNamesAndSavesGoodOnes)
     EXPECT_FALSE (overlay.isVisible());
     EXPECT_EQ (DrumMachine::listUserKits(), juce::StringArray ("Beats"));
     EXPECT_EQ (page->kitBox.getText(), "Beats");
+    EXPECT_EQ (page->kitBox.getTextWhenNothingSelected(), "My kits...");
 
     // Reopened while "Beats" is the current kit: its name and the overwrite warning at once.
     page->openSaveKit();

@@ -2,6 +2,7 @@
 
 #include "drums/SampleFile.h"
 
+#include "core/ParameterText.h"
 #include "core/UserFolder.h"
 #include "synth/MidiEvents.h"
 
@@ -59,6 +60,10 @@ void addFloat (Layout& layout, const juce::String& id, const juce::String& name,
 {
     auto attributes = juce::AudioParameterFloatAttributes().withStringFromValueFunction (
         [text] (float v, int) { return text (v); });
+    // Percentages read typed text as the synth's do: "20" and "20%" are 0.2.
+    if (text == percentText)
+        attributes = attributes.withValueFromStringFunction ([] (const juce::String& typed)
+                                                             { return paramtext::textToFloat (typed, {}); });
     layout.add (std::make_unique<juce::AudioParameterFloat> (
         pid (id), name, juce::NormalisableRange<float> (min, max), def, attributes));
 }

@@ -110,8 +110,7 @@ void DrumPage::buildEditorCard()
             std::make_unique<ComboBoxAttachment> (processor.parameters, "drumMidiMode", midiModeBox);
     addAndMakeVisible (midiModeBox);
 
-    kitBox.setTextWhenNothingSelected ("My kits...");
-    kitBox.setTextWhenNoChoicesAvailable ("No saved kits yet");
+    kitBox.setTextWhenNoChoicesAvailable ("No saved kits yet: \"Save kit\" keeps the pads as one");
     kitBox.setWantsKeyboardFocus (false);
     kitBox.onChange = [this]
     {
@@ -170,6 +169,11 @@ void DrumPage::refreshKitList()
     for (const auto& name : DrumMachine::listUserKits())
         if (name.isNotEmpty())
             kitBox.addItem (name, id++);
+
+    // With nothing saved yet, the box says so itself rather than offering an empty list.
+    const bool none = kitBox.getNumItems() == 0;
+    kitBox.setTextWhenNothingSelected (none ? "No saved kits yet" : "My kits...");
+    kitBox.setTooltip (none ? "Kits you save with \"Save kit\" appear here" : "Open a kit you saved");
 
     if (drums.currentKitIndex.load() < 0)
     {

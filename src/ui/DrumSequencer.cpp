@@ -1,4 +1,5 @@
 // The drum page's sequencer card: the step grid, the mixer and the controls above them.
+#include "core/ParameterText.h"
 #include "drums/DrumMachine.h"
 #include "plugin/PluginProcessor.h"
 #include "ui/DrumPage.h"
@@ -98,6 +99,14 @@ void DrumPage::buildSequencerCard()
     // After the attachment, which installs the parameter's own text.
     swingSlider.textFromValueFunction = [] (double value)
     { return "Swing " + juce::String (juce::roundToInt (value * 100.0)) + "%"; };
+    // Typed text is a percentage, as the synth's knobs read one ("20" and "20%" are 20 %), kept
+    // within 0-100 %; text without a number leaves the swing as it is.
+    swingSlider.valueFromTextFunction = [this] (const juce::String& text)
+    {
+        if (! text.containsAnyOf ("0123456789"))
+            return swingSlider.getValue();
+        return (double) juce::jlimit (0.0f, 1.0f, paramtext::textToFloat (text, {}));
+    };
     swingSlider.updateText();
     addAndMakeVisible (swingSlider);
 
