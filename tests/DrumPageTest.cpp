@@ -152,14 +152,61 @@ TEST_F (DrumPageTest, BarsPagesAndClear)
         ASSERT_EQ (drums.getCell (6, step), 0);
 }
 
-TEST_F (DrumPageTest, GridPagesAlongWithPlayback)
+TEST_F (DrumPageTest, GridFollowsPlaybackUntilABarIsChosenOrEdited)
 {
     drums.setBars (4);
     page->timerCallback();
-    drums.currentStep.store (3 * 16 + 2);
-    page->timerCallback();
+    ASSERT_TRUE (page->followButton.isVisible());
+    EXPECT_TRUE (page->followButton.getToggleState());
+    const auto play = [this] (int step)
+    {
+        drums.currentStep.store (step);
+        page->timerCallback();
+    };
+    play (3 * 16 + 2);
     EXPECT_EQ (grid().barPage, 3);
     EXPECT_TRUE (page->barPills.getUnchecked (3)->getToggleState());
+
+    // Bar 1 chosen while bar 4 plays: it stays, and a cell set there lands in bar 1.
+    uievents::click (page->barPills.getUnchecked (0));
+    EXPECT_FALSE (page->followButton.getToggleState());
+    EXPECT_FALSE (drums.followPlayback.load());
+    for (int step : { 0, 17, 40, 63 })
+        play (step);
+    EXPECT_EQ (grid().barPage, 0);
+    press (grid(), cellCentre (2, 5));
+    EXPECT_EQ (drums.getCell (2, 5), DrumMachine::makeCell (100, 1));
+
+    // Follow again: the playing bar at once, and along from there.
+    uievents::click (&page->followButton);
+    EXPECT_TRUE (drums.followPlayback.load());
+    EXPECT_EQ (grid().barPage, 3);
+    play (20);
+    EXPECT_EQ (grid().barPage, 1);
+
+    // An edit on the grid turns it off too.
+    press (grid(), cellCentre (0, 0));
+    EXPECT_FALSE (drums.followPlayback.load());
+    play (50);
+    EXPECT_EQ (grid().barPage, 1);
+
+    // Off is kept with the instance; on, the default, leaves no trace.
+    const auto drumsXmlOf = [] (VelmoraProcessor& p)
+    {
+        juce::MemoryBlock state;
+        p.getStateInformation (state);
+        auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+        return std::make_pair (
+            state,
+            xml != nullptr ? std::make_unique<juce::XmlElement> (*xml->getChildByName ("DRUMS")) : nullptr);
+    };
+    const auto [offState, offXml] = drumsXmlOf (processor);
+    EXPECT_EQ (offXml->getIntAttribute ("follow", 1), 0);
+    VelmoraProcessor restored;
+    restored.setStateInformation (offState.getData(), (int) offState.getSize());
+    EXPECT_FALSE (restored.drums.followPlayback.load());
+    drums.followPlayback = true;
+    EXPECT_FALSE (drumsXmlOf (processor).second->hasAttribute ("follow"));
 }
 
 TEST_F (DrumPageTest, PadPressesPlayWithVelocityFromHeight)

@@ -165,6 +165,8 @@ public:
         false
     }; // the play switch: run on the internal clock while the host is stopped
     std::atomic<int> currentStep{ -1 };
+    /** The drum page's grid pages along with playback while this is on (saved with the instance). */
+    std::atomic<bool> followPlayback{ true };
     std::array<std::atomic<int>, numPads> triggerCounters{};
     std::atomic<int> revision{ 0 };
 

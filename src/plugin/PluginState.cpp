@@ -48,6 +48,8 @@ juce::ValueTree createDrumsTree (const DrumMachine& drums)
     tree.setProperty ("kit", drums.currentKitIndex.load(), nullptr);
     tree.setProperty ("kitName", drums.getCurrentKitName(), nullptr);
     tree.setProperty ("bars", drums.getBars(), nullptr);
+    if (! drums.followPlayback.load())
+        tree.setProperty ("follow", 0, nullptr); // written only when off: on is the default
 
     juce::MemoryBlock block ((size_t) patternBytes);
     auto* bytes = static_cast<juce::uint8*> (block.getData());
@@ -99,6 +101,7 @@ void restoreDrums (DrumMachine& drums, const juce::XmlElement& xml)
     drums.setCurrentKitName (xml.getStringAttribute ("kitName", drumkits::kitNames()[baseKit]));
 
     drums.bars.store (juce::jlimit (1, DrumMachine::maxBars, intAttribute (xml, "bars", 2)));
+    drums.followPlayback.store (intAttribute (xml, "follow", 1) != 0);
 
     juce::MemoryBlock block;
     if (decodePattern (xml.getStringAttribute ("pattern"), block))

@@ -353,7 +353,7 @@ void DrumPage::timerCallback()
     if (const int step = drums.currentStep.load(); step != lastStep)
     {
         lastStep = step;
-        if (step >= 0 && step / 16 != stepGrid.barPage)
+        if (step >= 0 && step / 16 != stepGrid.barPage && drums.followPlayback.load())
             showBar (juce::jmin (drums.getBars() - 1, step / 16));
         stepGrid.repaint();
     }
@@ -405,10 +405,11 @@ void DrumPage::resized()
     drumVolumeKnob.setBounds (680, 418, 72, 76);
     drumVolumeLabel.setBounds (680, 402, 72, 16);
 
-    grooveTab.setBounds (26, 518, 74, 24);
-    mixerTab.setBounds (104, 518, 66, 24);
+    grooveTab.setBounds (26, 518, 70, 24);
+    mixerTab.setBounds (100, 518, 60, 24);
     for (int j = 0; j < barPills.size(); ++j)
-        barPills[j]->setBounds (180 + 28 * j, 518, 25, 24);
+        barPills[j]->setBounds (166 + 24 * j, 518, 22, 24);
+    followButton.setBounds (360, 518, 44, 24);
     barsBox.setBounds (408, 518, 72, 24);
     swingSlider.setBounds (486, 518, 90, 24);
     previewButton.setBounds (582, 518, 62, 24);

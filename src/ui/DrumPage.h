@@ -194,6 +194,7 @@ public:
     Pill grooveTab{ "GROOVE" }, mixerTab{ "MIXER" };
     int view = 0;
     juce::OwnedArray<Pill> barPills;
+    Pill followButton{ "Follow" };
     juce::ComboBox barsBox;
     automation::Slider swingSlider{ juce::Slider::LinearBar, juce::Slider::TextBoxBelow };
     std::unique_ptr<SliderAttachment> swingAttachment;
@@ -212,6 +213,8 @@ private:
     void paintEditorCard (juce::Graphics&);
     void updateDropTarget (int x, int y);
     void followRevision();
+    /** Turns paging along with playback on or off; on shows the playing bar at once. */
+    void setFollow (bool on);
     int readMuteMask() const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DrumPage)

@@ -70,9 +70,18 @@ void DrumPage::buildSequencerCard()
     {
         auto* pill = barPills.add (new Pill (juce::String (j + 1)));
         pill->setWantsKeyboardFocus (false);
-        pill->onClick = [this, j] { showBar (j); };
+        pill->onClick = [this, j]
+        {
+            setFollow (false); // the bar chosen stays shown while the groove plays on
+            showBar (j);
+        };
         addChildComponent (pill);
     }
+    followButton.setWantsKeyboardFocus (false);
+    followButton.setTooltip ("Page the grid along with the playing bar; choosing a bar or editing "
+                             "the grid turns this off");
+    followButton.onClick = [this] { setFollow (! drums.followPlayback.load()); };
+    addChildComponent (followButton);
 
     barsBox.addItem ("1 bar", 1);
     for (int bars : { 2, 4, 8 })
@@ -153,6 +162,14 @@ void DrumPage::showView (int newView)
     refreshBars();
 }
 
+void DrumPage::setFollow (bool on)
+{
+    drums.followPlayback.store (on);
+    followButton.setToggleState (on, juce::dontSendNotification);
+    if (const int step = drums.currentStep.load(); on && step >= 0)
+        showBar (step / 16);
+}
+
 void DrumPage::showBar (int bar)
 {
     stepGrid.barPage = juce::jlimit (0, juce::jmax (0, drums.getBars() - 1), bar);
@@ -169,6 +186,8 @@ void DrumPage::refreshBars()
     int j = 0;
     for (auto* pill : barPills)
         pill->setVisible (j++ < bars && bars > 1 && view == 0);
+    followButton.setVisible (bars > 1 && view == 0);
+    followButton.setToggleState (drums.followPlayback.load(), juce::dontSendNotification);
     showBar (stepGrid.barPage);
 }
 
@@ -212,6 +231,7 @@ void DrumPage::StepGrid::mouseDown (const juce::MouseEvent& event)
     const int step = barPage * stepsShown + columnAt (x);
     const auto cell = owner.drums.getCell (row, step);
     const int velocity = cell & 0xff;
+    owner.setFollow (false); // an edit keeps its bar in view while the groove plays on
 
     if (! strokeOpen)
         strokeOpen = owner.processor.beginStep();
@@ -280,7 +300,9 @@ void DrumPage::StepGrid::paint (juce::Graphics& g)
     const float rowHeight = (float) getHeight() / 16.0f;
     const float cellWidth = (float) (getWidth() - labelWidth) / 16.0f;
     const int step = owner.drums.currentStep.load();
-    const int playColumn = step >= 0 && step / stepsShown == barPage ? step % stepsShown : -1;
+    // The playing step shows in whatever bar is shown, fainter when another bar is playing.
+    const int playColumn = step >= 0 ? step % stepsShown : -1;
+    const bool playingHere = step >= 0 && step / stepsShown == barPage;
 
     for (int r = 0; r < numPads; ++r)
     {
@@ -325,7 +347,7 @@ void DrumPage::StepGrid::paint (juce::Graphics& g)
 
             if (c == playColumn)
             {
-                g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x1f));
+                g.setColour (juce::Colours::white.withAlpha ((juce::uint8) (playingHere ? 0x1f : 0x0c)));
                 g.fillRoundedRectangle (cell, 3.0f);
             }
         }

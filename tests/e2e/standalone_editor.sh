@@ -318,9 +318,32 @@ rgb=$(pixel_at "$(cell_x 0)" "$(cell_y 0)" "$work/cells.xwd")
 colour_is "$rgb" "$dark" \
     && pass "the clicked kick went dark (rgb $rgb)" || fail "the clicked kick is still lit (rgb $rgb)"
 
+# 7a. The grid edits above turned Follow off; the Follow pill turns it on again. Preview on: the
+#     grid follows the playing bar (4 bars at 120 BPM, 2 s each), so bar pill "2" lights up.
+#     Choosing pill "1" stops that: two seconds on, while bar 3 plays, bar 1 is still
+#     shown, and a cell set there (pad 14, step 9) lands in bar 1. Preview off again, so the pads
+#     are quiet for step 8. A lit pill is filled with the accent left of its number.
+pill_x() { echo "(169 + 24 * ($1 - 1))"; }
+click 382 590
+click 613 590
+if rgb=$(await "$work/follow.xwd" 5 pixel_is "$(pill_x 2)" 590 "b > 180"); then
+    pass "with Preview on the grid followed playback into bar 2 (rgb $rgb)"
+else
+    fail "the grid did not follow playback into bar 2 (pill 2: rgb $rgb)"
+fi
+click 177 590
+sleep 2.2
+capture "$work/stayed.xwd"
+rgb=$(pixel_at "$(pill_x 1)" 590 "$work/stayed.xwd")
+colour_is "$rgb" "b > 180" && pass "bar 1 stays shown while the groove plays on (rgb $rgb)"     || fail "the grid left bar 1 after it was chosen (pill 1: rgb $rgb)"
+click_cell 13 8
+sleep 0.3
+click 613 590
+sleep 0.5
+
 # 7. Bar pill "3" pages the grid to steps 33-48. There: a click sets pad 3 step 38, two right-clicks
 #    make a roll of three on pad 13 step 43, and a drag along pad 8 paints steps 45 to 48.
-click 248 590
+click 225 590
 if rgb=$(await "$work/bar3.xwd" 3 pixel_is "$(cell_x 2)" "$(cell_y 3)" "$dark"); then
     pass "bar 3 shown: the bar-1 roll at pad 4 step 3 is gone (rgb $rgb)"
 else
@@ -441,7 +464,8 @@ saved_reso=$(screen param "$work/state.xml" resonance)
     || fail "saved resonance $saved_reso, the preset has $preset_reso: Undo did not restore it"
 
 # The groove as the reply set it, with the clicked cells toggled: the first kick cleared, plain hits
-# (velocity 100, one stroke) on pad 6 step 7, pad 10 step 14, pad 3 step 38 and pad 8 steps 45-48,
+# (velocity 100, one stroke) on pad 6 step 7, pad 10 step 14, pad 14 step 9 (set while bar 3
+# played), pad 3 step 38 and pad 8 steps 45-48,
 # and a roll of three at velocity 100 on pad 13 step 43.
 kit=$(screen drums "$work/state.xml" kit)
 bars=$(screen drums "$work/state.xml" bars)
@@ -460,7 +484,7 @@ for track in json.load(open(sys.argv[1]))["tracks"]:
         expected[(track["pad"], hit["step"])] = hit["roll"] * 256 + hit["velocity"]
 del expected[(1, 0)]
 plain_hit = 256 + 100
-for pad, step in ((6, 6), (10, 13), (3, 37), (8, 44), (8, 45), (8, 46), (8, 47)):
+for pad, step in ((6, 6), (10, 13), (14, 8), (3, 37), (8, 44), (8, 45), (8, 46), (8, 47)):
     expected[(pad, step)] = plain_hit
 expected[(13, 42)] = 3 * 256 + 100
 saved = {}
