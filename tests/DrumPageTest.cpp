@@ -58,9 +58,11 @@ struct DrumPageTest : TempFolderTest
     /** Centre of cell (row, column) of the shown bar, in grid coordinates. */
     juce::Point<int> cellCentre (int row, int column)
     {
-        const float cw = (float) (grid().getWidth() - 96) / 16.0f, rh = (float) grid().getHeight() / 16.0f;
+        const int ruler = DrumPage::StepGrid::rulerHeight;
+        const float cw = (float) (grid().getWidth() - 96) / 16.0f,
+                    rh = (float) (grid().getHeight() - ruler) / 16.0f;
         return { juce::roundToInt (96.0f + ((float) column + 0.5f) * cw),
-                 juce::roundToInt (((float) row + 0.5f) * rh) };
+                 juce::roundToInt ((float) ruler + ((float) row + 0.5f) * rh) };
     }
 
     juce::File wav (const juce::String& name, double seconds = 0.1, double rate = 8000.0)
@@ -207,6 +209,70 @@ TEST_F (DrumPageTest, GridFollowsPlaybackUntilABarIsChosenOrEdited)
     EXPECT_FALSE (restored.drums.followPlayback.load());
     drums.followPlayback = true;
     EXPECT_FALSE (drumsXmlOf (processor).second->hasAttribute ("follow"));
+}
+
+TEST_F (DrumPageTest, LongerPatternsCopyTheLastBarAndBarToolsDuplicateAndClear)
+{
+    const auto hit = DrumMachine::makeCell (100, 1);
+    drums.setCell (0, 0, hit);  // bar 1: kick on 1
+    drums.setCell (1, 20, hit); // bar 2: snare on step 5
+    page->timerCallback();
+    const auto choose = [this] (int bar, const juce::String& text)
+    {
+        const auto menu = page->createBarMenu (bar);
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+            if (it.getItem().text == text)
+            {
+                ASSERT_TRUE (it.getItem().isEnabled) << text;
+                return it.getItem().action();
+            }
+        FAIL() << "no item " << text;
+    };
+
+    // Two bars to four: the new bars start as copies of bar 2.
+    page->barsBox.setSelectedId (4, juce::sendNotificationSync);
+    EXPECT_EQ (drums.getBars(), 4);
+    for (int bar : { 2, 3 })
+    {
+        EXPECT_EQ (drums.getCell (1, bar * 16 + 4), hit) << bar;
+        EXPECT_EQ (drums.getCell (0, bar * 16), 0) << bar;
+    }
+    // Shorter and longer again: bars that still hold cells keep them.
+    drums.setCell (1, 52, 0);
+    drums.setCell (2, 50, hit);
+    page->barsBox.setSelectedId (1, juce::sendNotificationSync);
+    page->barsBox.setSelectedId (4, juce::sendNotificationSync);
+    EXPECT_EQ (drums.getCell (2, 50), hit);
+    EXPECT_EQ (drums.getCell (1, 52), 0);
+    EXPECT_EQ (drums.getCell (1, 20), hit);
+
+    // Duplicate bar 1 onto bar 2 (the copy is shown), one undo step; clear bar 3.
+    choose (0, "Duplicate bar 1");
+    EXPECT_EQ (drums.getCell (0, 16), hit);
+    EXPECT_EQ (drums.getCell (1, 20), 0);
+    EXPECT_EQ (grid().barPage, 1);
+    processor.undo();
+    EXPECT_EQ (drums.getCell (1, 20), hit);
+    EXPECT_EQ (drums.getCell (0, 16), 0);
+    choose (2, "Clear bar 3");
+    for (int s = 32; s < 48; ++s)
+        for (int pad = 0; pad < DrumMachine::numPads; ++pad)
+            EXPECT_EQ (drums.getCell (pad, s), 0);
+    EXPECT_EQ (drums.getCell (2, 50), hit);
+
+    // Duplicating the last bar lengthens the pattern, up to eight bars.
+    choose (3, "Duplicate bar 4");
+    EXPECT_EQ (drums.getBars(), 5);
+    EXPECT_EQ (drums.getCell (2, 66), hit);
+    drums.setBars (8);
+    const auto lastMenu = page->createBarMenu (7);
+    for (juce::PopupMenu::MenuItemIterator it (lastMenu); it.next();)
+    {
+        if (it.getItem().text == "Duplicate bar 8")
+        {
+            EXPECT_FALSE (it.getItem().isEnabled);
+        }
+    }
 }
 
 TEST_F (DrumPageTest, PadPressesPlayWithVelocityFromHeight)

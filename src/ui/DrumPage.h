@@ -45,6 +45,16 @@ public:
     {
     public:
         using ui::TabButton::TabButton;
+
+        /** Runs instead of a click for a right-click (any popup-menu click), when set. */
+        std::function<void()> onRightClick;
+
+        void mouseDown (const juce::MouseEvent& e) override
+        {
+            if (e.mods.isPopupMenu() && onRightClick != nullptr)
+                return onRightClick();
+            ui::TabButton::mouseDown (e);
+        }
     };
 
     class StepGrid : public juce::Component
@@ -59,6 +69,9 @@ public:
         /** Column (0..15) and row (0..15) under a point of the grid. */
         int columnAt (int x) const;
         int rowAt (int y) const;
+
+        /** The 1-16 step ruler above the rows, beats marked. */
+        static constexpr int rulerHeight = 12;
 
         DrumPage& owner;
         int barPage = 0;
@@ -156,6 +169,21 @@ public:
     /** "pad" + (pad + 1) + what: the ID of one of a pad's parameters. */
     static juce::String padParamId (int pad, const char* what);
 
+    /** Turns paging along with playback on or off; on shows the playing bar at once. */
+    void setFollow (bool on);
+
+    /** Sets the pattern's length. Each new bar that holds no cells starts as a copy of the last
+        bar there was; bars that still hold cells from a longer pattern keep them. One undo step. */
+    void setBarCount (int bars);
+
+    /** Copies bar `bar` onto the next one (lengthening the pattern when needed, up to 8 bars) and
+        shows the copy; clears bar `bar`. One undo step each. */
+    void duplicateBar (int bar);
+    void clearBar (int bar);
+
+    /** What a right-click on a bar pill offers: "Duplicate bar n" and "Clear bar n". */
+    juce::PopupMenu createBarMenu (int bar);
+
     /** The pad whose bounds hold this page point, or -1. */
     int padAt (juce::Point<int> point) const;
 
@@ -213,8 +241,6 @@ private:
     void paintEditorCard (juce::Graphics&);
     void updateDropTarget (int x, int y);
     void followRevision();
-    /** Turns paging along with playback on or off; on shows the playing bar at once. */
-    void setFollow (bool on);
     int readMuteMask() const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DrumPage)

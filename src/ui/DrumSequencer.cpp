@@ -75,6 +75,9 @@ void DrumPage::buildSequencerCard()
             setFollow (false); // the bar chosen stays shown while the groove plays on
             showBar (j);
         };
+        pill->setTooltip ("Show bar " + juce::String (j + 1) + "; right-click to duplicate or clear it");
+        pill->onRightClick = [this, j]
+        { createBarMenu (j).showMenuAsync (juce::PopupMenu::Options().withTargetComponent (barPills[j])); };
         addChildComponent (pill);
     }
     followButton.setWantsKeyboardFocus (false);
@@ -87,12 +90,7 @@ void DrumPage::buildSequencerCard()
     for (int bars : { 2, 4, 8 })
         barsBox.addItem (juce::String (bars) + " bars", bars);
     barsBox.setWantsKeyboardFocus (false);
-    barsBox.onChange = [this]
-    {
-        drums.bars.store (juce::jlimit (1, DrumMachine::maxBars, barsBox.getSelectedId()));
-        drums.bumpRevision();
-        refreshBars();
-    };
+    barsBox.onChange = [this] { setBarCount (barsBox.getSelectedId()); };
     addAndMakeVisible (barsBox);
 
     swingSlider.setColour (juce::Slider::trackColourId, theme::accent.withAlpha ((juce::uint8) 0x99));
@@ -162,6 +160,90 @@ void DrumPage::showView (int newView)
     refreshBars();
 }
 
+namespace
+{
+bool barIsEmpty (const DrumMachine& drums, int bar)
+{
+    for (int pad = 0; pad < DrumMachine::numPads; ++pad)
+        for (int s = 0; s < DrumMachine::stepsPerBar; ++s)
+            if (drums.getCell (pad, bar * DrumMachine::stepsPerBar + s) != 0)
+                return false;
+    return true;
+}
+
+void copyBar (DrumMachine& drums, int from, int to)
+{
+    for (int pad = 0; pad < DrumMachine::numPads; ++pad)
+        for (int s = 0; s < DrumMachine::stepsPerBar; ++s)
+            drums.pattern[(size_t) DrumMachine::cellIndex (pad, to * DrumMachine::stepsPerBar + s)].store (
+                drums.getCell (pad, from * DrumMachine::stepsPerBar + s));
+}
+} // namespace
+
+void DrumPage::setBarCount (int newBars)
+{
+    const int old = drums.getBars();
+    newBars = juce::jlimit (1, DrumMachine::maxBars, newBars);
+    if (newBars == old)
+        return;
+    processor.beginStep();
+    for (int bar = old; bar < newBars; ++bar)
+        if (barIsEmpty (drums, bar))
+            copyBar (drums, old - 1, bar);
+    drums.setBars (newBars); // also bumps the revision
+    processor.endStep ("length");
+    refreshBars();
+}
+
+void DrumPage::duplicateBar (int bar)
+{
+    if (bar < 0 || bar + 1 >= DrumMachine::maxBars)
+        return;
+    processor.beginStep();
+    copyBar (drums, bar, bar + 1);
+    if (drums.getBars() < bar + 2)
+        drums.setBars (bar + 2);
+    drums.bumpRevision();
+    processor.endStep ("duplicate bar");
+    setFollow (false);
+    refreshBars();
+    showBar (bar + 1);
+}
+
+void DrumPage::clearBar (int bar)
+{
+    if (bar < 0 || bar >= DrumMachine::maxBars)
+        return;
+    processor.beginStep();
+    for (int pad = 0; pad < DrumMachine::numPads; ++pad)
+        for (int s = 0; s < DrumMachine::stepsPerBar; ++s)
+            drums.pattern[(size_t) DrumMachine::cellIndex (pad, bar * DrumMachine::stepsPerBar + s)].store (
+                0);
+    drums.bumpRevision();
+    processor.endStep ("clear bar");
+    stepGrid.repaint();
+}
+
+juce::PopupMenu DrumPage::createBarMenu (int bar)
+{
+    juce::PopupMenu menu;
+    const auto n = juce::String (bar + 1);
+    juce::Component::SafePointer<DrumPage> page (this);
+    menu.addItem ("Duplicate bar " + n, bar + 1 < DrumMachine::maxBars, false,
+                  [page, bar]
+                  {
+                      if (page != nullptr)
+                          page->duplicateBar (bar);
+                  });
+    menu.addItem ("Clear bar " + n,
+                  [page, bar]
+                  {
+                      if (page != nullptr)
+                          page->clearBar (bar);
+                  });
+    return menu;
+}
+
 void DrumPage::setFollow (bool on)
 {
     drums.followPlayback.store (on);
@@ -200,7 +282,7 @@ int DrumPage::StepGrid::columnAt (int x) const
 
 int DrumPage::StepGrid::rowAt (int y) const
 {
-    return juce::jlimit (0, numPads - 1, 16 * y / juce::jmax (1, getHeight()));
+    return juce::jlimit (0, numPads - 1, 16 * (y - rulerHeight) / juce::jmax (1, getHeight() - rulerHeight));
 }
 
 void DrumPage::StepGrid::writeCell (int row, int step, std::uint16_t value)
@@ -217,7 +299,7 @@ void DrumPage::StepGrid::mouseDown (const juce::MouseEvent& event)
     dragRow = -1;
     const int x = event.x, y = event.y;
 
-    if (y < 0 || y >= getHeight() || x >= getWidth())
+    if (y < rulerHeight || y >= getHeight() || x >= getWidth())
         return;
 
     const int row = rowAt (y);
@@ -297,16 +379,28 @@ void DrumPage::StepGrid::mouseDrag (const juce::MouseEvent& event)
 
 void DrumPage::StepGrid::paint (juce::Graphics& g)
 {
-    const float rowHeight = (float) getHeight() / 16.0f;
+    const float rowHeight = (float) (getHeight() - rulerHeight) / 16.0f;
     const float cellWidth = (float) (getWidth() - labelWidth) / 16.0f;
     const int step = owner.drums.currentStep.load();
     // The playing step shows in whatever bar is shown, fainter when another bar is playing.
     const int playColumn = step >= 0 ? step % stepsShown : -1;
     const bool playingHere = step >= 0 && step / stepsShown == barPage;
 
+    // The ruler: step numbers over the columns, each beat's first step brighter and bold.
+    for (int c = 0; c < stepsShown; ++c)
+    {
+        const bool beat = c % 4 == 0;
+        g.setColour (beat ? theme::text : theme::textDim.withAlpha (0.7f));
+        g.setFont (theme::font (9.5f, beat));
+        g.drawText (juce::String (c + 1),
+                    juce::Rectangle<float> ((float) labelWidth + (float) c * cellWidth, 0.0f, cellWidth,
+                                            (float) rulerHeight),
+                    juce::Justification::centred, false);
+    }
+
     for (int r = 0; r < numPads; ++r)
     {
-        const float top = (float) r * rowHeight;
+        const float top = (float) rulerHeight + (float) r * rowHeight;
         const bool selected = r == owner.selectedPad;
         if (selected)
         {
