@@ -490,6 +490,45 @@ TEST_F (DrumPageTest, BadDropsChangeNothingAndSayWhy)
 }
 
 //==============================================================================
+TEST_F (DrumPageTest, VelocitiesShowAsHeightAccentsStandApartAndAltDragsReadOut)
+{
+    drums.setCell (2, 1, cell (30, 1));  // a ghost note
+    drums.setCell (2, 2, cell (100, 1)); // a plain hit
+    drums.setCell (2, 3, cell (120, 1)); // an accent
+    const auto image = uievents::snapshot (grid());
+    const auto nearTop = [&] (int column)
+    {
+        const auto c = cellCentre (2, column);
+        return image.getPixelAt (c.x, c.y - 5);
+    };
+    const auto empty = nearTop (0);
+    EXPECT_LT (std::abs (nearTop (1).getBlue() - empty.getBlue()), 10)
+        << "a ghost note fills only the bottom";
+    EXPECT_GT (nearTop (2).getBlue(), empty.getBlue() + 80) << "a plain hit fills most of its cell";
+    const auto edge = [&] (int column)
+    {
+        const auto c = cellCentre (2, column);
+        return image.getPixelAt (c.x, c.y - 7).getBrightness();
+    };
+    EXPECT_GT (edge (3), edge (2) + 0.15f) << "an accent has a bright edge";
+
+    // Alt-drag: the value shows while it changes, and goes on release.
+    const auto from = cellCentre (2, 2);
+    grid().mouseDown (uievents::mouse (grid(), from, from, uievents::altLeft));
+    EXPECT_EQ (grid().velocityReadout(), "Velocity 100");
+    grid().mouseDrag (
+        uievents::mouse (grid(), from + juce::Point<int> (0, 20), from, uievents::altLeft, true));
+    EXPECT_EQ (grid().velocityReadout(), "Velocity 80");
+    const auto during = uievents::snapshot (grid());
+    grid().mouseUp (uievents::mouse (grid(), from + juce::Point<int> (0, 20), from, uievents::altLeft, true));
+    EXPECT_TRUE (grid().velocityReadout().isEmpty());
+    const auto after = uievents::snapshot (grid());
+    int changed = 0;
+    for (int x = from.x - 30; x < from.x + 30; ++x)
+        changed += during.getPixelAt (x, from.y - 16) != after.getPixelAt (x, from.y - 16) ? 1 : 0;
+    EXPECT_GT (changed, 10) << "the bubble is drawn above the cell";
+}
+
 TEST_F (DrumPageTest, PaintingShowsStepsAndFlashes)
 {
     const auto centre = cellCentre (3, 4);

@@ -73,6 +73,13 @@ public:
         /** The 1-16 step ruler above the rows, beats marked. */
         static constexpr int rulerHeight = 12;
 
+        /** Hits from this velocity on are drawn as accents. */
+        static constexpr int accentVelocity = 110;
+        /** The share of a cell's height its hit fills: a quarter at velocity 0, all of it at 127. */
+        static float fillShare (int velocity);
+        /** "Velocity n" while an Alt-drag changes a hit's velocity, else empty. */
+        juce::String velocityReadout() const;
+
         DrumPage& owner;
         int barPage = 0;
         bool paintValue = false;

@@ -334,6 +334,7 @@ void DrumPage::StepGrid::mouseDown (const juce::MouseEvent& event)
         dragRow = row;
         dragStep = step;
         dragStartVelocity = velocity;
+        repaint(); // the read-out
         return;
     }
 
@@ -346,6 +347,11 @@ void DrumPage::StepGrid::mouseDown (const juce::MouseEvent& event)
 
 void DrumPage::StepGrid::mouseUp (const juce::MouseEvent&)
 {
+    if (velocityDrag)
+    {
+        velocityDrag = false;
+        repaint(); // the read-out goes
+    }
     if (strokeOpen)
         owner.processor.endStep ("step grid");
     strokeOpen = false;
@@ -423,11 +429,19 @@ void DrumPage::StepGrid::paint (juce::Graphics& g)
                 barPage < DrumMachine::maxBars ? owner.drums.getCell (r, barPage * stepsShown + c) : 0;
             if (const int velocity = value & 0xff; velocity > 0)
             {
+                // The velocity is the height of the fill (a ghost note still shows a quarter of
+                // it); accents get a bright edge.
+                const auto fill = cell.withTrimmedTop (cell.getHeight() * (1.0f - fillShare (velocity)));
                 g.setGradientFill (juce::ColourGradient (theme::accent, cell.getBottomLeft(), theme::accent2,
                                                          cell.getTopRight(), false));
-                g.setOpacity (0.35f + 0.65f * (float) velocity / 127.0f);
-                g.fillRoundedRectangle (cell, 3.0f);
+                g.setOpacity (0.55f + 0.45f * (float) velocity / 127.0f);
+                g.fillRoundedRectangle (fill, 3.0f);
                 g.setOpacity (1.0f);
+                if (velocity >= accentVelocity)
+                {
+                    g.setColour (juce::Colours::white.withAlpha (0.85f));
+                    g.drawRoundedRectangle (cell.reduced (0.5f), 3.0f, 1.2f);
+                }
 
                 if (const int rolls = value >> 8; rolls >= 2)
                 {
@@ -446,6 +460,34 @@ void DrumPage::StepGrid::paint (juce::Graphics& g)
             }
         }
     }
+
+    // While an Alt-drag changes a velocity, its value in a bubble above the cell.
+    if (const auto readout = velocityReadout(); readout.isNotEmpty())
+    {
+        const int column = dragStep % stepsShown;
+        const float x = (float) labelWidth + ((float) column + 0.5f) * cellWidth;
+        const float y = (float) rulerHeight + (float) dragRow * rowHeight;
+        const auto bubble = juce::Rectangle<float> (x - 36.0f, juce::jmax (0.0f, y - 20.0f), 72.0f, 18.0f);
+        g.setColour (theme::card.withAlpha (0.95f));
+        g.fillRoundedRectangle (bubble, 5.0f);
+        g.setColour (theme::accent);
+        g.drawRoundedRectangle (bubble, 5.0f, 1.0f);
+        g.setColour (theme::text);
+        g.setFont (theme::font (11.0f, true));
+        g.drawText (readout, bubble, juce::Justification::centred, false);
+    }
+}
+
+float DrumPage::StepGrid::fillShare (int velocity)
+{
+    return 0.25f + 0.75f * (float) juce::jlimit (0, 127, velocity) / 127.0f;
+}
+
+juce::String DrumPage::StepGrid::velocityReadout() const
+{
+    if (! velocityDrag || dragRow < 0)
+        return {};
+    return "Velocity " + juce::String (owner.drums.getCell (dragRow, dragStep) & 0xff);
 }
 
 //==============================================================================
