@@ -142,10 +142,10 @@ TEST_F (DrumPageTest, BarsPagesAndClear)
     page->barsBox.setSelectedId (2, juce::sendNotificationSync);
     EXPECT_EQ (grid().barPage, 1);
 
-    // A restored length of 3 shows "4 bars" and three pills.
+    // A restored length of 3 shows "3 bars" and three pills.
     drums.setBars (3);
     page->timerCallback();
-    EXPECT_EQ (page->barsBox.getText(), "4 bars");
+    EXPECT_EQ (page->barsBox.getText(), "3 bars");
     EXPECT_EQ (page->barPills.getUnchecked (2)->isVisible(), true);
     EXPECT_EQ (page->barPills.getUnchecked (3)->isVisible(), false);
 

@@ -397,10 +397,10 @@ TEST_F (DrumRenderTool, AnExportedGroovePlaysLikeTheGrooveAndOtherReadersSeeItsN
     ASSERT_EQ (run (args, output), 0) << output;
     ASSERT_TRUE (folder.getChildFile ("groove.mid").existsAsFile());
 
-    // Read back onto the grid and written again: the same file, byte for byte (the swing lives in
-    // the timing only, so it is set again).
-    ASSERT_EQ (run ({ "--groove-midi", "@groove.mid", "--set", "drumSwing=0.25", "--tempo", "100",
-                      "--export-groove-midi", "@again.mid", "--quiet" },
+    // Read back onto the grid (with the swing the file names) and written again: the same file,
+    // byte for byte.
+    ASSERT_EQ (run ({ "--groove-midi", "@groove.mid", "--tempo", "100", "--export-groove-midi", "@again.mid",
+                      "--quiet" },
                     output),
                0)
         << output;

@@ -44,8 +44,34 @@ const std::vector<Groove>& grooves()
           0.0f,
           0,
           { { 0, 0, 100, 1 }, { 1, 64, 100, 1 }, { 2, 127, 100, 2 }, { 15, 100, 40, 1 } } },
+        // One pad on neighbouring steps, swung; a roll on the last step that runs into the loop's start.
+        { "swung neighbours",
+          1,
+          0.25f,
+          2,
+          { { 3, 2, 100, 1 }, { 3, 3, 100, 1 }, { 3, 4, 100, 2 }, { 3, 5, 90, 1 } } },
+        { "full swing neighbours",
+          1,
+          1.0f,
+          1,
+          { { 3, 1, 100, 1 }, { 3, 2, 100, 1 }, { 3, 3, 100, 3 }, { 3, 4, 100, 1 } } },
+        { "last-step roll wraps", 1, 0.5f, 2, { { 3, 15, 100, 4 }, { 0, 0, 120, 1 }, { 3, 0, 50, 1 } } },
     };
     return table;
+}
+
+/** Where two patterns differ, for failure messages. */
+std::string differences (const groovemidi::Pattern& a, const groovemidi::Pattern& b)
+{
+    juce::String text;
+    if (a.bars != b.bars || a.swing != b.swing)
+        text << "bars " << a.bars << "/" << b.bars << " swing " << a.swing << "/" << b.swing << "; ";
+    for (int pad = 0; pad < DrumMachine::numPads; ++pad)
+        for (int step = 0; step < DrumMachine::maxSteps; ++step)
+            if (const auto i = (size_t) DrumMachine::cellIndex (pad, step); a.cells[i] != b.cells[i])
+                text << "pad " << pad << " step " << step << ": " << (a.cells[i] & 0xff) << "x"
+                     << (a.cells[i] >> 8) << " / " << (b.cells[i] & 0xff) << "x" << (b.cells[i] >> 8) << "; ";
+    return text.toStdString();
 }
 
 groovemidi::Pattern patternOf (const Groove& g)
@@ -129,12 +155,19 @@ TEST (GrooveMidi, TheFilePlaysSampleForSampleLikeTheSequencerAndReadsBackToTheSa
             }
         }
 
-        // Read back: the same cells and bars (a file holds the swing in its timing only).
+        // Read back: the same cells, bars and swing; written straight, the same cells unswung.
         const auto read = groovemidi::read (groovemidi::write (patternOf (g)));
         ASSERT_TRUE (read.pattern.has_value()) << read.error;
+        EXPECT_TRUE (*read.pattern == patternOf (g))
+            << g.name << ": " << differences (*read.pattern, patternOf (g));
+        groovemidi::WriteOptions straight;
+        straight.writeSwing = false;
+        const auto unswung = groovemidi::read (groovemidi::write (patternOf (g), straight));
+        ASSERT_TRUE (unswung.pattern.has_value()) << unswung.error;
         auto expected = patternOf (g);
         expected.swing = 0.0f;
-        EXPECT_TRUE (*read.pattern == expected) << g.name;
+        EXPECT_TRUE (*unswung.pattern == expected)
+            << g.name << ": " << differences (*unswung.pattern, expected);
     }
 }
 

@@ -52,8 +52,9 @@ juce::MemoryBlock write (const Pattern&, const WriteOptions& = {});
 
 struct Read
 {
-    std::optional<Pattern> pattern; // the swing is left at 0: the hits' own timing is quantised
-    juce::String error;             // why the file was refused, when it was
+    std::optional<Pattern> pattern;
+    std::optional<float> swing; // the swing a file written here names; any other file's is 0
+    juce::String error;         // why the file was refused, when it was
 };
 
 /** Quantises a drum MIDI file onto the 16-step grid. Pads' notes (36..51, any channel) are taken;

@@ -30,7 +30,7 @@ void styleRotary (automation::Slider& knob, int textBoxWidth)
 
 const juce::Rectangle<int> DrumPage::padArea{ 16, 44, 744, 340 };
 const juce::Rectangle<int> DrumPage::editorCard{ 16, 394, 744, 106 };
-const juce::Rectangle<int> DrumPage::seqCard{ 16, 510, 744, 328 };
+const juce::Rectangle<int> DrumPage::seqCard{ 16, 510, 744, 316 };
 
 juce::String DrumPage::padParamId (int pad, const char* what)
 {

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <memory>
+#include <utility>
 
 class VelmoraProcessor;
 class DrumMachine;
@@ -51,10 +52,27 @@ public:
 
         void mouseDown (const juce::MouseEvent& e) override
         {
-            if (e.mods.isPopupMenu() && onRightClick != nullptr)
+            rightClick = e.mods.isPopupMenu() && onRightClick != nullptr;
+            if (rightClick)
                 return onRightClick();
             ui::TabButton::mouseDown (e);
         }
+
+        // The rest of a right-click is no click of the button.
+        void mouseDrag (const juce::MouseEvent& e) override
+        {
+            if (! rightClick)
+                ui::TabButton::mouseDrag (e);
+        }
+
+        void mouseUp (const juce::MouseEvent& e) override
+        {
+            if (! std::exchange (rightClick, false))
+                ui::TabButton::mouseUp (e);
+        }
+
+    private:
+        bool rightClick = false;
     };
 
     class StepGrid : public juce::Component

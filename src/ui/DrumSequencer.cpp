@@ -87,7 +87,7 @@ void DrumPage::buildSequencerCard()
     addChildComponent (followButton);
 
     barsBox.addItem ("1 bar", 1);
-    for (int bars : { 2, 4, 8 })
+    for (int bars = 2; bars <= DrumMachine::maxBars; ++bars)
         barsBox.addItem (juce::String (bars) + " bars", bars);
     barsBox.setWantsKeyboardFocus (false);
     barsBox.onChange = [this] { setBarCount (barsBox.getSelectedId()); };
@@ -264,7 +264,7 @@ void DrumPage::showBar (int bar)
 void DrumPage::refreshBars()
 {
     const int bars = drums.getBars();
-    barsBox.setSelectedId (bars == 3 ? 4 : (bars < 5 ? bars : 8), juce::dontSendNotification);
+    barsBox.setSelectedId (bars, juce::dontSendNotification);
     int j = 0;
     for (auto* pill : barPills)
         pill->setVisible (j++ < bars && bars > 1 && view == 0);

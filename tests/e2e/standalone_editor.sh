@@ -240,12 +240,12 @@ share=$(changed "$work/drag.xwd" "$work/undone.xwd" 513 236 79 90)
 holds "$share < 0.01" && pass "Undo put the resonance knob back ($share differs)" \
     || fail "after Undo the resonance knob still differs ($share)"
 
-# Drum page helpers. The step grid sits at canvas (24, 610, 728, 280): a ruler of 12, 16 rows of 16.75, a label
+# Drum page helpers. The step grid sits at canvas (24, 610, 728, 268): a ruler of 12, 16 rows of 16, a label
 # column of 96, then 16 columns of 39.5.
 cell_x() { echo "(139.75 + 39.5 * $1)"; }
-cell_y() { echo "(630.375 + 16.75 * $1)"; }
+cell_y() { echo "(630 + 16 * $1)"; }
 click_cell() { click "$(cell_x "$2")" "$(cell_y "$1")" "${3:-1}"; } # row (pad - 1), column [button]
-cell_changed() { changed "$1" "$2" "(124 + 39.5 * $4)" "(625 + 16.75 * $3)" 31 10; }
+cell_changed() { changed "$1" "$2" "(124 + 39.5 * $4)" "(625 + 16 * $3)" 31 10; }
 bluish='b > 150 && b > r + 60'
 dark='b < 80'
 

@@ -15,8 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
         for (const auto cell : read.pattern->cells)
             if ((cell & 0xff) > 127 || (cell >> 8) > 4 || ((cell & 0xff) == 0) != (cell == 0))
                 std::abort();
-        // What was read writes and reads back to the same cells.
-        const auto again = groovemidi::read (groovemidi::write (*read.pattern));
+        // What was read, written on the straight grid (where nothing is ambiguous), reads back to
+        // the same cells.
+        groovemidi::WriteOptions straight;
+        straight.writeSwing = false;
+        const auto again = groovemidi::read (groovemidi::write (*read.pattern, straight));
         if (! again.pattern || again.pattern->cells != read.pattern->cells)
             std::abort();
     }

@@ -26,8 +26,11 @@ void applyKitOptions (VelmoraProcessor&, const RenderOptions&);
 void applyDrumOptions (VelmoraProcessor&, const RenderOptions&);
 void checkKitSave (VelmoraProcessor&, const RenderOptions&);
 
-/** --groove-midi: a drum MIDI file quantised onto the pattern (instead of --groove). */
-void applyGrooveMidi (DrumMachine&, const juce::File& file);
+/** --groove-midi: a drum MIDI file quantised onto the pattern (instead of --groove), with the
+    swing a file written by --export-groove-midi names. */
+void applyGrooveMidi (VelmoraProcessor&, const juce::File& file);
+/** Refuses an --export-groove-midi target before anything is rendered or saved. */
+void checkGrooveMidiExport (const RenderOptions&);
 
 /** --export-groove-midi (with --export-straight): the pattern as a Standard MIDI File at `bpm`. */
 void exportGrooveMidiOption (VelmoraProcessor&, const RenderOptions&, double bpm);

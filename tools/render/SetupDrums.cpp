@@ -150,7 +150,7 @@ void applyDrumOptions (VelmoraProcessor& processor, const RenderOptions& o)
     if (o.grooveFile != juce::File())
         applyGroove (drums, o.grooveFile);
     if (o.grooveMidiFile != juce::File())
-        applyGrooveMidi (drums, o.grooveMidiFile);
+        applyGrooveMidi (processor, o.grooveMidiFile);
 
     for (const auto& [pad, file] : o.samples)
         if (! drums.loadSample (pad - 1, file))

@@ -11,8 +11,9 @@ namespace
 constexpr size_t maxGrooveMidiBytes = 2 * 1024 * 1024;
 } // namespace
 
-void applyGrooveMidi (DrumMachine& drums, const juce::File& file)
+void applyGrooveMidi (VelmoraProcessor& processor, const juce::File& file)
 {
+    auto& drums = processor.drums;
     const auto read = groovemidi::read (readInputFile (file, "--groove-midi", maxGrooveMidiBytes));
     if (! read.pattern)
         throw RenderError ("--groove-midi: " + file.getFileName().toStdString() + " " +
@@ -23,6 +24,16 @@ void applyGrooveMidi (DrumMachine& drums, const juce::File& file)
             drums.pattern[(size_t) DrumMachine::cellIndex (t, s)].store (
                 read.pattern->cells[(size_t) DrumMachine::cellIndex (t, s)]);
     drums.setBars (read.pattern->bars); // also bumps the revision
+
+    // A file written here names its swing; any other file's timing is already on the grid.
+    if (auto* swing = processor.parameters.getParameter ("drumSwing"); swing != nullptr && read.swing)
+        swing->setValueNotifyingHost (swing->convertTo0to1 (*read.swing));
+}
+
+void checkGrooveMidiExport (const RenderOptions& o)
+{
+    if (o.exportGrooveMidiFile != juce::File())
+        checkOutputTarget (o.exportGrooveMidiFile, "--export-groove-midi");
 }
 
 void exportGrooveMidiOption (VelmoraProcessor& processor, const RenderOptions& o, double bpm)

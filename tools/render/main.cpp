@@ -85,6 +85,7 @@ int run (const juce::StringArray& args)
     // leaves no WAV.
     checkPresetSave (options);
     checkKitSave (processor, options);
+    checkGrooveMidiExport (options);
 
     if (! runAssistantOptions (processor, options))
     {
