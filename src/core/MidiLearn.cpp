@@ -57,7 +57,14 @@ void MidiLearn::attach (juce::AudioProcessorValueTreeState& state)
             entry.steps = stepsOf (*ranged);
         }
     }
-    startTimerHz (30);
+}
+
+void MidiLearn::startFlushing()
+{
+    // From the first learn or mapping on, and never stopped: an instance that never learns pays
+    // nothing, and no mapping finished on the audio thread can be left without a flush.
+    if (! isTimerRunning())
+        startTimerHz (30);
 }
 
 int MidiLearn::indexOf (const juce::RangedAudioParameter& parameter) const
@@ -76,6 +83,7 @@ void MidiLearn::learn (const juce::RangedAudioParameter& parameter)
     {
         learning = index;
         ++serial;
+        startFlushing();
     }
 }
 
@@ -108,6 +116,7 @@ bool MidiLearn::assign (const juce::String& parameterId, int controller)
         {
             setController (i, controller);
             ++serial;
+            startFlushing();
             return true;
         }
     }

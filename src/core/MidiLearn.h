@@ -14,7 +14,7 @@
     The message thread starts learning, forgets and restores mappings. The audio thread takes
     learned controllers out of the MIDI stream and writes the parameters' live values at once, with
     atomics only; the host, and the controls attached to the parameters, hear of the new values from
-    flush(), which a timer on the message thread runs. */
+    flush(), which a timer on the message thread runs once anything has been learned. */
 class MidiLearn : private juce::Timer
 {
 public:
@@ -105,6 +105,7 @@ private:
     int indexOf (const juce::RangedAudioParameter&) const;
     void setController (int index, int controller);
     void apply (Entry&, int value);
+    void startFlushing();
     void timerCallback() override { flush(); }
 
     std::unique_ptr<Entry[]> entries;
