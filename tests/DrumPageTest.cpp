@@ -4,6 +4,8 @@
 #include "support/UiEvents.h"
 
 #include "core/UserFolder.h"
+#include "drums/GrooveMidi.h"
+#include "drums/GrooveMidiFiles.h"
 #include "plugin/PluginProcessor.h"
 #include "ui/DrumPage.h"
 #include "ui/Theme.h"
@@ -29,6 +31,47 @@ struct GestureCounter : juce::AudioProcessorListener
     void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++begins; }
     void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { ++ends; }
 };
+/** Points TMPDIR, where drag files go, at a test folder while it lives. */
+struct ScopedTempDirectory
+{
+    explicit ScopedTempDirectory (const juce::File& folder)
+    {
+        if (const char* old = std::getenv ("TMPDIR"))
+            previous = old;
+        setenv ("TMPDIR", folder.getFullPathName().toRawUTF8(), 1);
+    }
+
+    ~ScopedTempDirectory()
+    {
+        if (previous)
+            setenv ("TMPDIR", previous->c_str(), 1);
+        else
+            unsetenv ("TMPDIR");
+    }
+
+    std::optional<std::string> previous;
+};
+
+juce::MemoryBlock contentsOf (const juce::File& file)
+{
+    juce::MemoryBlock block;
+    file.loadFileAsData (block);
+    return block;
+}
+
+/** The tempo of a MIDI file's first tempo event, or 0. */
+double tempoOf (const juce::MemoryBlock& data)
+{
+    juce::MemoryInputStream stream (data, false);
+    juce::MidiFile file;
+    if (! file.readFrom (stream))
+        return 0.0;
+    juce::MidiMessageSequence tempos;
+    file.findAllTempoEvents (tempos);
+    return tempos.getNumEvents() > 0
+               ? 60.0 / tempos.getEventPointer (0)->message.getTempoSecondsPerQuarterNote()
+               : 0.0;
+}
 } // namespace
 
 struct DrumPageTest : TempFolderTest
@@ -332,6 +375,157 @@ TEST_F (DrumPageTest, MixerStripsMoveParametersWithHostGestures)
     // The name band selects the strip's pad.
     press (page->mixer, { juce::roundToInt (page->mixer.getWidth() * 12.5 / 16.0), 5 });
     EXPECT_EQ (page->getSelectedPad(), 12);
+}
+
+TEST_F (DrumPageTest, SolosShowOnStripsAndPadsAndMetersFollowTheAudioSide)
+{
+    page->showView (1);
+    auto& strips = page->mixer.strips;
+
+    strips[0].solo.triggerClick();
+    strips[2].solo.triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_EQ (drums.soloMask.load(), 0b101);
+    EXPECT_EQ (page->lastSoloMask, 0b101);
+    // A pad silenced by the solos darkens like a muted one.
+    const auto padPixel = [this] (int pad)
+    {
+        auto& p = *page->pads[pad];
+        return uievents::snapshot (p).getPixelAt (p.getWidth() / 2, p.getHeight() - 8).getBrightness();
+    };
+    EXPECT_LT (padPixel (1), padPixel (0) * 0.8f);
+
+    strips[0].solo.triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_EQ (drums.soloMask.load(), 0b100);
+
+    // Solos set elsewhere (a restored state) reach the buttons on the next tick.
+    drums.soloMask = 0b1000;
+    page->timerCallback();
+    EXPECT_TRUE (strips[3].solo.getToggleState());
+    EXPECT_FALSE (strips[2].solo.getToggleState());
+
+    // The meter takes the audio side's peak, shows it, and falls back to nothing.
+    const auto meterPixel = [this]
+    {
+        const auto fader = page->mixer.strips[5].level.getBounds();
+        return uievents::snapshot (page->mixer).getPixelAt (fader.getRight() + 1, fader.getBottom() - 24);
+    };
+    const auto unlit = meterPixel();
+    drums.padPeaks[5] = 0.5f;
+    page->timerCallback();
+    EXPECT_FLOAT_EQ (page->mixer.meters[5], 0.5f);
+    EXPECT_FLOAT_EQ (drums.padPeaks[5].load(), 0.0f);
+    EXPECT_NE (meterPixel(), unlit);
+    page->timerCallback();
+    EXPECT_LT (page->mixer.meters[5], 0.5f);
+    EXPECT_GT (page->mixer.meters[5], 0.4f);
+    for (int tick = 0; tick < 90; ++tick)
+        page->timerCallback();
+    EXPECT_EQ (page->mixer.meters[5], 0.0f);
+    EXPECT_EQ (meterPixel(), unlit);
+}
+
+TEST_F (DrumPageTest, TheGrooveLeavesAsMidiByDragAndByExport)
+{
+    drums.setBars (2);
+    drums.setCell (0, 0, DrumMachine::makeCell (100, 1));
+    drums.setCell (2, 5, DrumMachine::makeCell (120, 2));
+    drums.setCell (9, 31, DrumMachine::makeCell (64, 1));
+    auto& swing = *processor.parameters.getParameter ("drumSwing");
+    swing.setValueNotifyingHost (swing.convertTo0to1 (0.5f));
+    processor.hostTempo = 97.0;
+
+    const auto tmp = folder.getChildFile ("tmp");
+    ASSERT_TRUE (tmp.createDirectory());
+    ScopedTempDirectory useTmp (tmp);
+    ASSERT_TRUE (groovemidi::dragFolder().isAChildOf (tmp));
+
+    // A drag file: the pattern with its swing at the host's tempo, named for the host's clip.
+    groovemidi::WriteOptions options;
+    options.bpm = 97.0;
+    const auto expected = groovemidi::write (groovemidi::capture (drums, 0.5f), options);
+    const auto first = page->writeDragMidi();
+    ASSERT_TRUE (first.existsAsFile()) << page->midiMessage;
+    EXPECT_EQ (first.getFileName(), "Velmora groove.mid");
+    EXPECT_TRUE (first.isAChildOf (groovemidi::dragFolder()));
+    EXPECT_EQ (contentsOf (first), expected);
+    EXPECT_NEAR (tempoOf (contentsOf (first)), 97.0, 1.0e-3);
+    const auto back = groovemidi::read (contentsOf (first));
+    ASSERT_TRUE (back.pattern.has_value()) << back.error;
+    EXPECT_EQ (*back.pattern, groovemidi::capture (drums, 0.5f));
+
+    // Straight steps from the menu; the earlier file, still fresh, stays for a host that reads late.
+    const auto menu = page->createMidiMenu();
+    bool toggled = false;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        if (it.getItem().text == "Straight steps (no swing)")
+        {
+            it.getItem().action();
+            toggled = true;
+        }
+    ASSERT_TRUE (toggled);
+    options.writeSwing = false;
+    const auto second = page->writeDragMidi();
+    ASSERT_TRUE (second.existsAsFile());
+    EXPECT_NE (second, first);
+    EXPECT_EQ (contentsOf (second), groovemidi::write (groovemidi::capture (drums, 0.5f), options));
+    EXPECT_TRUE (first.existsAsFile());
+
+    // Drag files an hour old go at the next drag; what Velmora did not make stays, and nothing is
+    // deleted behind a link.
+    const auto old = juce::Time::getCurrentTime() - juce::RelativeTime::hours (2.0);
+    ASSERT_TRUE (first.setLastModificationTime (old));
+    ASSERT_TRUE (first.getParentDirectory().setLastModificationTime (old));
+    const auto foreign = groovemidi::dragFolder().getChildFile ("notes.txt");
+    ASSERT_TRUE (foreign.replaceWithText ("mine"));
+    const auto elsewhere = folder.getChildFile ("elsewhere");
+    ASSERT_TRUE (elsewhere.createDirectory());
+    ASSERT_TRUE (elsewhere.getChildFile ("keep.mid").replaceWithText ("keep"));
+    ASSERT_TRUE (elsewhere.getChildFile ("keep.mid").setLastModificationTime (old));
+    ASSERT_TRUE (elsewhere.createSymbolicLink (groovemidi::dragFolder().getChildFile ("drag-1"), false));
+    ASSERT_TRUE (elsewhere.setLastModificationTime (old));
+    ASSERT_TRUE (page->writeDragMidi().existsAsFile());
+    EXPECT_FALSE (first.exists());
+    EXPECT_FALSE (first.getParentDirectory().exists());
+    EXPECT_TRUE (second.existsAsFile());
+    EXPECT_TRUE (foreign.existsAsFile());
+    EXPECT_TRUE (elsewhere.getChildFile ("keep.mid").existsAsFile());
+
+    // Export: ".mid" added where the name has none; a folder that is not there is refused and
+    // said, and nothing is written.
+    ASSERT_TRUE (page->exportMidiTo (folder.getChildFile ("beat")));
+    EXPECT_EQ (contentsOf (folder.getChildFile ("beat.mid")), contentsOf (second));
+    EXPECT_FALSE (page->midiMessageIsError);
+    EXPECT_EQ (page->midiMessage, "Exported beat.mid");
+
+    EXPECT_FALSE (page->exportMidiTo (folder.getChildFile ("missing/beat.mid")));
+    EXPECT_TRUE (page->midiMessageIsError);
+    EXPECT_TRUE (page->midiMessage.startsWith ("Could not export the MIDI file: ")) << page->midiMessage;
+    EXPECT_TRUE (page->midiMessage.contains ("does not exist")) << page->midiMessage;
+    EXPECT_FALSE (folder.getChildFile ("missing").exists());
+
+    // A folder that cannot be written: the file there keeps its contents and no temporary is left.
+    const auto locked = folder.getChildFile ("locked");
+    ASSERT_TRUE (locked.createDirectory());
+    ASSERT_TRUE (locked.getChildFile ("beat.mid").replaceWithText ("old"));
+    if (geteuid() != 0) // permissions do not bind root
+    {
+        ASSERT_EQ (chmod (locked.getFullPathName().toRawUTF8(), 0555), 0);
+        EXPECT_FALSE (page->exportMidiTo (locked.getChildFile ("beat.mid")));
+        EXPECT_TRUE (page->midiMessage.contains ("cannot write")) << page->midiMessage;
+        chmod (locked.getFullPathName().toRawUTF8(), 0755);
+        EXPECT_EQ (locked.getChildFile ("beat.mid").loadFileAsString(), "old");
+        EXPECT_EQ (locked.getNumberOfChildFiles (
+                       juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, "*"),
+                   1);
+        EXPECT_EQ (locked.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
+    }
+
+    // The line goes after five seconds of ticks.
+    for (int tick = 0; tick < 150; ++tick)
+        page->timerCallback();
+    EXPECT_TRUE (page->midiMessage.isEmpty());
 }
 
 TEST_F (DrumPageTest, SwingTextIsAPercentage)

@@ -66,6 +66,38 @@ TEST_F (DrumProcessor, SplitModeGivesNotes36To51ToThePads)
     EXPECT_EQ (count (15), 1);
 }
 
+TEST_F (DrumProcessor, SolosSilenceTheOtherPadsAndMetersHoldEachPadsPeak)
+{
+    auto& drums = h.processor.drums;
+    h.set ("drumMidiMode", 1.0f);
+    h.set ("pad3Pan", 1.0f);
+
+    juce::MidiBuffer hits;
+    hits.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 127), 100); // pad 1
+    hits.addEvent (juce::MidiMessage::noteOn (1, 37, (juce::uint8) 127), 200); // pad 2
+    hits.addEvent (juce::MidiMessage::noteOn (1, 38, (juce::uint8) 64), 300);  // pad 3, panned right
+
+    // Pads 1 and 3 soloed: pad 2 is silent, the others play as they would.
+    drums.soloMask = 0b101;
+    const auto soloed = h.render (1024, hits);
+    EXPECT_EQ (nonZero (soloed), (std::vector<int>{ 100 }));
+    EXPECT_NEAR (soloed.getSample (0, 100), 0.4f, 1.0e-5f);
+    EXPECT_NEAR (soloed.getSample (1, 300), 0.4f * std::sqrt (2.0f) * std::pow (64.0f / 127.0f, 2.0f),
+                 1.0e-5f);
+
+    // Each meter holds its pad's largest sample on either side until it is taken.
+    EXPECT_NEAR (drums.takePeak (0), 0.4f, 1.0e-5f);
+    EXPECT_FLOAT_EQ (drums.takePeak (1), 0.0f);
+    EXPECT_FLOAT_EQ (drums.takePeak (2), soloed.getSample (1, 300));
+    EXPECT_FLOAT_EQ (drums.takePeak (0), 0.0f);
+
+    // A mute wins over a solo; no solo at all plays every pad that is not muted.
+    h.set ("pad1Mute", 1.0f);
+    EXPECT_EQ (nonZero (h.render (1024, hits)), std::vector<int>{});
+    drums.soloMask = 0;
+    EXPECT_EQ (nonZero (h.render (1024, hits)), (std::vector<int>{ 200 }));
+}
+
 TEST_F (DrumProcessor, DrumsModeKeepsEveryNoteFromTheSynth)
 {
     h.set ("drumMidiMode", 2.0f);
@@ -303,6 +335,55 @@ TEST_F (DrumRenderTool, GrooveAndPadSamplesPlayOnTheGrid)
     }
 }
 
+TEST_F (DrumRenderTool, SolosPlayOnlyTheSoloedPadsAndAreSavedWithTheInstance)
+{
+    folder.getChildFile ("groove.txt")
+        .replaceWithText ("1 Kick: x...............\n2 Snare: ....x...........\n3 Clap: ........x.......\n");
+    const juce::StringArray common{ "--midi",         "@silence.mid", "--seconds", "2",
+                                    "--host-stopped", "--drums-play", "--sample",  "1=@click.wav",
+                                    "--sample",       "2=@click.wav", "--sample",  "3=@click.wav",
+                                    "--set",          "drumVolume=0", "--quiet" };
+
+    juce::String output;
+    auto args = common;
+    args.addArray (
+        { "--groove", "@groove.txt", "--solo", "1,3", "--out", "@solo.wav", "--save-state", "@solo.xml" });
+    ASSERT_EQ (run (args, output), 0) << output;
+    // Steps 1 and 9 at 120 BPM; the snare's step 5 stays silent.
+    EXPECT_EQ (nonZero (readWav ("solo.wav")), (std::vector<int>{ 0, 48000 }));
+
+    const auto stateXml = [this] (const juce::String& name)
+    {
+        juce::MemoryBlock data;
+        folder.getChildFile (name).loadFileAsData (data);
+        return juce::AudioProcessor::getXmlFromBinary (data.getData(), (int) data.getSize());
+    };
+    const auto saved = stateXml ("solo.xml");
+    ASSERT_NE (saved, nullptr);
+    const auto* drumsXml = saved->getChildByName ("DRUMS");
+    ASSERT_NE (drumsXml, nullptr);
+    EXPECT_EQ (drumsXml->getStringAttribute ("solo"), "5");
+
+    // The saved state plays the same; "none" clears the solos and leaves no trace in the state.
+    args = common;
+    args.addArray ({ "--state", "@solo.xml", "--out", "@again.wav" });
+    ASSERT_EQ (run (args, output), 0) << output;
+    const auto first = readWav ("solo.wav"), again = readWav ("again.wav");
+    ASSERT_EQ (again.getNumSamples(), first.getNumSamples());
+    for (int i = 0; i < first.getNumSamples(); ++i)
+        ASSERT_EQ (again.getSample (0, i), first.getSample (0, i)) << i;
+
+    args = common;
+    args.addArray (
+        { "--state", "@solo.xml", "--solo", "none", "--out", "@all.wav", "--save-state", "@all.xml" });
+    ASSERT_EQ (run (args, output), 0) << output;
+    EXPECT_EQ (nonZero (readWav ("all.wav")), (std::vector<int>{ 0, 24000, 48000 }));
+    const auto cleared = stateXml ("all.xml");
+    ASSERT_NE (cleared, nullptr);
+    ASSERT_NE (cleared->getChildByName ("DRUMS"), nullptr);
+    EXPECT_FALSE (cleared->getChildByName ("DRUMS")->hasAttribute ("solo"));
+}
+
 TEST_F (DrumRenderTool, BadDrumOptionsAreRefusedWithAClearMessage)
 {
     folder.getChildFile ("bad.txt").replaceWithText ("1 Kick: x...x...x...x...\n2 Snare: ....y.......x...\n");
@@ -333,7 +414,9 @@ TEST_F (DrumRenderTool, BadDrumOptionsAreRefusedWithAClearMessage)
            Case{ { "--groove", "@missing.txt" }, "--groove" },
            Case{ { "--sample", "3=@groove-less.wav" }, "pad 3" },
            Case{ { "--sample", "17=@click.wav" }, "--sample pad" },
-           Case{ { "--drum-mode", "Keys" }, "--drum-mode" }, Case{ { "--kit", "3" }, "--kit" } })
+           Case{ { "--drum-mode", "Keys" }, "--drum-mode" }, Case{ { "--kit", "3" }, "--kit" },
+           Case{ { "--solo", "17" }, "--solo pad" }, Case{ { "--solo", "1,,3" }, "--solo pad" },
+           Case{ { "--solo", " " }, "--solo expects pad numbers" } })
     {
         SCOPED_TRACE (c.args.joinIntoString (" "));
         juce::StringArray args{ "--midi", "@silence.mid", "--out", "@out.wav", "--quiet" };

@@ -367,7 +367,10 @@ void DrumMachine::startVoice (int pad, float velocity, int startOffset)
 
     const auto& pp = padParams[(size_t) pad];
     const auto v = juce::jlimit (0.0f, 1.0f, velocity);
-    const float gain = load (pp.mute) > 0.5f ? 0.0f : load (pp.level, 0.8f) * v * v;
+    // While any pad is soloed, only soloed pads sound. Like mute, this holds from the next hit.
+    const int solo = soloMask.load (std::memory_order_relaxed);
+    const bool silenced = load (pp.mute) > 0.5f || (solo != 0 && (solo & (1 << pad)) == 0);
+    const float gain = silenced ? 0.0f : load (pp.level, 0.8f) * v * v;
     const auto angle = (load (pp.pan) + 1.0f) * juce::MathConstants<float>::pi * 0.25f;
     const auto length = sample->buffer.getNumSamples();
 
@@ -401,7 +404,8 @@ void DrumMachine::keepStolenTail (const Voice& v, int stealOffset) noexcept
         stolenTails[(size_t) numStolenTails++] = { v, stealOffset };
 }
 
-bool DrumMachine::renderVoice (Voice& v, int from, int to, float drumGain, float* outL, float* outR) noexcept
+bool DrumMachine::renderVoice (Voice& v, int from, int to, float drumGain, float* outL, float* outR,
+                               float& peak) noexcept
 {
     const auto& buffer = v.sample->buffer;
     const auto length = buffer.getNumSamples();
@@ -427,9 +431,15 @@ bool DrumMachine::renderVoice (Voice& v, int from, int to, float drumGain, float
         const auto left = inL[index] + frac * (inL[index + 1] - inL[index]);
         const auto right = inR[index] + frac * (inR[index + 1] - inR[index]);
 
-        outL[i] += left * v.leftGain * g;
+        const auto l = left * v.leftGain * g;
+        outL[i] += l;
+        peak = std::max (peak, std::abs (l));
         if (outR != nullptr)
-            outR[i] += right * v.rightGain * g;
+        {
+            const auto r = right * v.rightGain * g;
+            outR[i] += r;
+            peak = std::max (peak, std::abs (r));
+        }
 
         v.position += v.increment;
         if (i >= v.fadeOffset)
@@ -454,8 +464,10 @@ void DrumMachine::renderVoices (juce::AudioBuffer<float>& bus, int numSamples)
     for (int t = 0; t < numStolenTails; ++t)
     {
         auto& tail = stolenTails[(size_t) t];
+        float peak = 0.0f;
         renderVoice (tail.voice, tail.voice.startOffset, std::min (tail.endOffset, numSamples), drumGain,
-                     outL, outR);
+                     outL, outR, peak);
+        notePeak (tail.voice.pad, peak);
         tail = {};
     }
     numStolenTails = 0;
@@ -465,7 +477,9 @@ void DrumMachine::renderVoices (juce::AudioBuffer<float>& bus, int numSamples)
         if (! v.active)
             continue;
 
-        const bool sounding = renderVoice (v, v.startOffset, numSamples, drumGain, outL, outR);
+        float peak = 0.0f;
+        const bool sounding = renderVoice (v, v.startOffset, numSamples, drumGain, outL, outR, peak);
+        notePeak (v.pad, peak);
         v.startOffset = 0;
         v.fadeOffset = 0;
 
@@ -479,6 +493,23 @@ void DrumMachine::renderVoices (juce::AudioBuffer<float>& bus, int numSamples)
         for (int i = 0; i < numSamples; ++i)
             data[i] = softClip (data[i]);
     }
+}
+
+void DrumMachine::notePeak (int pad, float peak) noexcept
+{
+    if (pad < 0 || pad >= numPads || peak <= 0.0f)
+        return;
+    // The audio thread is the only writer; a reader that takes the value at the same moment
+    // loses at most this block's peak.
+    auto& meter = padPeaks[(size_t) pad];
+    if (peak > meter.load (std::memory_order_relaxed))
+        meter.store (peak, std::memory_order_relaxed);
+}
+
+float DrumMachine::takePeak (int pad) noexcept
+{
+    return pad >= 0 && pad < numPads ? padPeaks[(size_t) pad].exchange (0.0f, std::memory_order_relaxed)
+                                     : 0.0f;
 }
 
 int DrumMachine::getNumActiveVoices() const noexcept

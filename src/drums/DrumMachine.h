@@ -168,6 +168,15 @@ public:
     /** The drum page's grid pages along with playback while this is on (saved with the instance). */
     std::atomic<bool> followPlayback{ true };
     std::array<std::atomic<int>, numPads> triggerCounters{};
+    /** Soloed pads, bit p for pad p (saved with the instance). While any is set, the others are
+        silent from their next hit on, as muted pads are. */
+    std::atomic<int> soloMask{ 0 };
+    /** Each pad's largest absolute output sample since the meter last took it, after its level,
+        pan and the drum volume (before the bus clip). Written by the audio thread only. */
+    std::array<std::atomic<float>, numPads> padPeaks{};
+
+    /** The pad's peak since the last call, and zero for the next (meters on the message thread). */
+    float takePeak (int pad) noexcept;
     std::atomic<int> revision{ 0 };
 
     /** Current built-in kit (0..2), or -1 while a user kit is active; its display name. From
@@ -186,7 +195,10 @@ public:
 
 private:
     /** Adds one voice's samples from..to-1 of this block into the bus; false once it has ended. */
-    static bool renderVoice (Voice& v, int from, int to, float drumGain, float* outL, float* outR) noexcept;
+    static bool renderVoice (Voice& v, int from, int to, float drumGain, float* outL, float* outR,
+                             float& peak) noexcept;
+    /** Raises the pad's meter to this block's peak (audio thread). */
+    void notePeak (int pad, float peak) noexcept;
 
     /** Keeps a voice that is about to be stolen, so its samples before the stealing hit still play. */
     void keepStolenTail (const Voice& v, int stealOffset) noexcept;

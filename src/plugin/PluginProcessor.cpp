@@ -156,6 +156,12 @@ void VelmoraProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamp
     midiOut.ensureSize (midiScratchBytes);
 }
 
+double VelmoraProcessor::getGrooveTempo() const noexcept
+{
+    const auto tempo = hostTempo.load (std::memory_order_relaxed);
+    return tempo > 0.0 ? tempo : 120.0;
+}
+
 VelmoraProcessor::HostPosition VelmoraProcessor::readHostPosition()
 {
     HostPosition result;
@@ -166,7 +172,11 @@ VelmoraProcessor::HostPosition VelmoraProcessor::readHostPosition()
         {
             // A host may report nonsense; a tempo or position that is not a number is ignored.
             if (const auto bpm = position->getBpm(); bpm && std::isfinite (*bpm))
+            {
                 result.bpm = *bpm;
+                if (*bpm > 0.0)
+                    hostTempo.store (*bpm, std::memory_order_relaxed);
+            }
             if (position->getIsPlaying())
                 if (const auto ppq = position->getPpqPosition(); ppq && std::isfinite (*ppq))
                     result.beat = *ppq;

@@ -201,6 +201,10 @@ public:
     /** Controllers learned for parameters; they belong to the instance and are saved with it. */
     MidiLearn midiLearn;
     std::atomic<int> currentPage{ 0 };
+    /** The tempo the host last reported (0 until it reports one); the groove's MIDI is written at it. */
+    std::atomic<double> hostTempo{ 0.0 };
+    /** The host's tempo, or 120 when it never reported one. */
+    double getGrooveTempo() const noexcept;
     juce::MidiKeyboardState keyboardState;
     ParamAnimator animator{ parameters };
     ClaudeAssistant assistant{ parameters, animator };

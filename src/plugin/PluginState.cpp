@@ -50,6 +50,8 @@ juce::ValueTree createDrumsTree (const DrumMachine& drums)
     tree.setProperty ("bars", drums.getBars(), nullptr);
     if (! drums.followPlayback.load())
         tree.setProperty ("follow", 0, nullptr); // written only when off: on is the default
+    if (const int solo = drums.soloMask.load(); solo != 0)
+        tree.setProperty ("solo", solo, nullptr); // soloed pads, bit p for pad p; none is the default
 
     juce::MemoryBlock block ((size_t) patternBytes);
     auto* bytes = static_cast<juce::uint8*> (block.getData());
@@ -102,6 +104,7 @@ void restoreDrums (DrumMachine& drums, const juce::XmlElement& xml)
 
     drums.bars.store (juce::jlimit (1, DrumMachine::maxBars, intAttribute (xml, "bars", 2)));
     drums.followPlayback.store (intAttribute (xml, "follow", 1) != 0);
+    drums.soloMask.store (intAttribute (xml, "solo", 0) & ((1 << DrumMachine::numPads) - 1));
 
     juce::MemoryBlock block;
     if (decodePattern (xml.getStringAttribute ("pattern"), block))

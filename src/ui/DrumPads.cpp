@@ -95,13 +95,18 @@ void DrumPage::Pad::paint (juce::Graphics& g)
         g.drawText ("USER", badge, juce::Justification::centredRight);
     }
 
-    if ((owner.lastMuteMask & (1 << index)) != 0 && owner.lastMuteMask >= 0)
+    const bool muted = (owner.lastMuteMask & (1 << index)) != 0 && owner.lastMuteMask >= 0;
+    const bool soloed = (owner.lastSoloMask & (1 << index)) != 0;
+    if (muted || (owner.lastSoloMask != 0 && ! soloed))
     {
         g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x8c));
         g.fillRoundedRectangle (r, 10.0f);
-        g.setColour (theme::danger);
+    }
+    if (muted || soloed)
+    {
+        g.setColour (muted ? theme::danger : theme::accent2);
         g.setFont (theme::font (10.0f, true));
-        g.drawText ("MUTED", badge, juce::Justification::centredRight);
+        g.drawText (muted ? "MUTED" : "SOLO", badge, juce::Justification::centredRight);
     }
 
     g.setColour (flash > 0.5f ? juce::Colours::white : theme::text);

@@ -66,6 +66,7 @@ DrumPage::DrumPage (VelmoraProcessor& p) : processor (p), drums (p.drums)
     // A new page shows the kit and mutes at once rather than after its first tick.
     followRevision();
     lastMuteMask = readMuteMask();
+    showSolos();
     if (isVisible())
         startTimerHz (30);
 }
@@ -365,9 +366,28 @@ void DrumPage::timerCallback()
             pad->repaint();
         mixer.repaint();
     }
+    if (drums.soloMask.load() != lastSoloMask)
+        showSolos(); // a restore or the host changed them
+
+    mixer.updateMeters();
+
+    if (midiMessageTicks > 0 && --midiMessageTicks == 0)
+    {
+        midiMessage.clear();
+        repaint (seqCard);
+    }
 
     if (previewButton.getToggleState() != drums.playing.load())
         previewButton.setToggleState (drums.playing.load(), juce::dontSendNotification);
+}
+
+void DrumPage::showSolos()
+{
+    lastSoloMask = drums.soloMask.load();
+    for (int n = 0; n < numPads; ++n)
+        mixer.strips[(size_t) n].solo.setToggleState ((lastSoloMask >> n) & 1, juce::dontSendNotification);
+    for (auto* pad : pads)
+        pad->repaint();
 }
 
 void DrumPage::followRevision()
@@ -405,16 +425,17 @@ void DrumPage::resized()
     drumVolumeKnob.setBounds (680, 418, 72, 76);
     drumVolumeLabel.setBounds (680, 402, 72, 16);
 
-    grooveTab.setBounds (26, 518, 70, 24);
-    mixerTab.setBounds (100, 518, 60, 24);
+    grooveTab.setBounds (24, 518, 62, 24);
+    mixerTab.setBounds (90, 518, 54, 24);
     for (int j = 0; j < barPills.size(); ++j)
-        barPills[j]->setBounds (166 + 24 * j, 518, 22, 24);
-    followButton.setBounds (360, 518, 44, 24);
-    barsBox.setBounds (408, 518, 72, 24);
-    swingSlider.setBounds (486, 518, 90, 24);
-    previewButton.setBounds (582, 518, 62, 24);
-    syncButton.setBounds (648, 518, 64, 24);
-    clearButton.setBounds (716, 518, 40, 24);
+        barPills[j]->setBounds (148 + 22 * j, 518, 20, 24);
+    followButton.setBounds (326, 518, 44, 24);
+    barsBox.setBounds (374, 518, 62, 24);
+    swingSlider.setBounds (440, 518, 76, 24);
+    previewButton.setBounds (520, 518, 58, 24);
+    syncButton.setBounds (582, 518, 46, 24);
+    clearButton.setBounds (632, 518, 40, 24);
+    midiHandle.setBounds (676, 518, 80, 24);
     const auto gridBounds =
         seqCard.withTrimmedLeft (8).withTrimmedRight (8).withTrimmedTop (40).withTrimmedBottom (8);
     stepGrid.setBounds (gridBounds);
@@ -436,6 +457,25 @@ void DrumPage::paint (juce::Graphics& g)
         g.drawRoundedRectangle (card.toFloat().reduced (0.5f), 10.0f, 1.0f);
     }
     paintEditorCard (g);
+}
+
+void DrumPage::paintOverChildren (juce::Graphics& g)
+{
+    if (midiMessage.isEmpty() || saveKitOverlay.isVisible())
+        return;
+
+    // Under the card's header, at its right: how the last MIDI export or drag went.
+    g.setFont (theme::font (11.5f, true));
+    const int width =
+        juce::jmin (seqCard.getWidth() - 24, g.getCurrentFont().getStringWidth (midiMessage) + 24);
+    const auto bubble =
+        juce::Rectangle<int> (seqCard.getRight() - 12 - width, seqCard.getY() + 36, width, 22);
+    g.setColour (theme::card.withAlpha (0.96f));
+    g.fillRoundedRectangle (bubble.toFloat(), 6.0f);
+    g.setColour (midiMessageIsError ? theme::danger : theme::accent);
+    g.drawRoundedRectangle (bubble.toFloat().reduced (0.5f), 6.0f, 1.0f);
+    g.setColour (midiMessageIsError ? theme::danger : theme::text);
+    g.drawFittedText (midiMessage, bubble.reduced (10, 0), juce::Justification::centred, 1, 0.8f);
 }
 
 void DrumPage::paintEditorCard (juce::Graphics& g)

@@ -119,6 +119,7 @@ public:
             automation::Slider level{ juce::Slider::LinearVertical, juce::Slider::TextBoxBelow };
             automation::Slider pan{ juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox };
             juce::TextButton mute{ "M" };
+            juce::TextButton solo{ "S" };
             std::unique_ptr<SliderAttachment> levelAttachment, panAttachment;
             std::unique_ptr<ButtonAttachment> muteAttachment;
         };
@@ -128,8 +129,36 @@ public:
         void paint (juce::Graphics&) override;
         void resized() override;
 
+        /** Takes each pad's peak from the audio side into its meter, which falls back by about
+            20 dB a second; repaints when a meter moved and the mixer is shown. */
+        void updateMeters();
+
+        /** Soloes or unsoloes a pad (solos are no undo steps, as in a desk). */
+        void setSolo (int pad, bool on);
+
+        /** A meter's height share (0..1) for a peak: -48 dB to +6 dB. */
+        static float meterShare (float peak);
+
         DrumPage& owner;
         std::array<Strip, numPads> strips;
+        std::array<float, numPads> meters{}; // shown peak levels (linear)
+    };
+
+    /** "Drag MIDI": dragging it out drops the groove as a MIDI file into the host; a click opens
+        "Export MIDI..." and the straight-steps switch. */
+    class MidiHandle : public juce::Component, public juce::SettableTooltipClient
+    {
+    public:
+        explicit MidiHandle (DrumPage& page) : owner (page) {}
+        void mouseDown (const juce::MouseEvent&) override;
+        void mouseDrag (const juce::MouseEvent&) override;
+        void mouseUp (const juce::MouseEvent&) override;
+        void paint (juce::Graphics&) override;
+
+        DrumPage& owner;
+
+    private:
+        bool dragged = false, menuClick = false;
     };
 
     class SaveKitOverlay : public juce::Component
@@ -189,10 +218,14 @@ public:
     void timerCallback() override;
     void visibilityChanged() override;
     void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
     void resized() override;
 
     /** "pad" + (pad + 1) + what: the ID of one of a pad's parameters. */
     static juce::String padParamId (int pad, const char* what);
+
+    /** Shows the solos the drum machine holds on the mixer's S buttons and the pads. */
+    void showSolos();
 
     /** Turns paging along with playback on or off; on shows the playing bar at once. */
     void setFollow (bool on);
@@ -208,6 +241,38 @@ public:
 
     /** What a right-click on a bar pill offers: "Duplicate bar n" and "Clear bar n". */
     juce::PopupMenu createBarMenu (int bar);
+
+    //==============================================================================
+    // The groove out as MIDI.
+
+    /** The pattern as a Standard MIDI File at the host's tempo, with swing unless
+        `straightMidi`. */
+    juce::MemoryBlock createGrooveMidi() const;
+
+    /** Writes the groove into a fresh temporary file for dragging; on failure shows why and
+        returns no file. */
+    juce::File writeDragMidi();
+
+    /** Writes the groove to `target` (nothing half-written on failure) and says how it went
+        below the card's header. True when written. */
+    bool exportMidiTo (const juce::File& target);
+
+    /** Asks where to save the groove, then exports it there. */
+    void chooseMidiExport();
+
+    /** What the MIDI handle's menu offers. */
+    juce::PopupMenu createMidiMenu();
+
+    /** Shows a line about the last MIDI export or drag for a few seconds. */
+    void showMidiMessage (const juce::String& text, bool isError);
+
+    static constexpr const char* midiFileName = "Velmora groove.mid";
+
+    bool straightMidi = false; // write every step on the straight grid
+    juce::String midiMessage;
+    bool midiMessageIsError = false;
+    int midiMessageTicks = 0;
+    juce::File lastExportFolder;
 
     /** The pad whose bounds hold this page point, or -1. */
     int padAt (juce::Point<int> point) const;
@@ -255,7 +320,9 @@ public:
     juce::TextButton syncButton{ "Sync" }; // "Sync FL" inside FL Studio
     std::unique_ptr<ButtonAttachment> syncAttachment;
     juce::TextButton clearButton{ "Clear" };
+    MidiHandle midiHandle{ *this };
     int lastStep = -2;
+    int lastSoloMask = 0;
 
     SaveKitOverlay saveKitOverlay{ *this };
     int lastRevision = -1;

@@ -10,7 +10,6 @@ namespace
 {
 constexpr int labelWidth = 96;
 constexpr int stepsShown = 16;
-constexpr int nameBand = 18;
 
 int rollsOf (std::uint16_t cell)
 {
@@ -35,8 +34,15 @@ void DrumPage::buildSequencerCard()
         strip.mute.setClickingTogglesState (true);
         strip.mute.setColour (juce::TextButton::buttonOnColourId, theme::danger);
         strip.mute.setTooltip ("Mute");
+        strip.mute.setConnectedEdges (juce::Button::ConnectedOnRight);
+        strip.solo.setClickingTogglesState (true);
+        strip.solo.setColour (juce::TextButton::buttonOnColourId, theme::accent2);
+        strip.solo.setTooltip ("Solo: while any pad is soloed, only soloed pads play");
+        strip.solo.setConnectedEdges (juce::Button::ConnectedOnLeft);
+        strip.solo.onClick = [this, n] { mixer.setSolo (n, mixer.strips[(size_t) n].solo.getToggleState()); };
 
-        for (auto* control : std::initializer_list<juce::Component*>{ &strip.level, &strip.pan, &strip.mute })
+        for (auto* control :
+             std::initializer_list<juce::Component*>{ &strip.level, &strip.pan, &strip.mute, &strip.solo })
         {
             control->setWantsKeyboardFocus (false);
             mixer.addAndMakeVisible (control);
@@ -144,6 +150,11 @@ void DrumPage::buildSequencerCard()
         button->setWantsKeyboardFocus (false);
         addAndMakeVisible (button);
     }
+
+    midiHandle.setRepaintsOnMouseActivity (true);
+    midiHandle.setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+    midiHandle.setTooltip ("Drag the groove into the host as a MIDI file; click for \"Export MIDI...\"");
+    addAndMakeVisible (midiHandle);
 }
 
 void DrumPage::showView (int newView)
@@ -157,6 +168,7 @@ void DrumPage::showView (int newView)
     barsBox.setVisible (grid);
     swingSlider.setVisible (grid);
     clearButton.setVisible (grid);
+    midiHandle.setVisible (grid);
     refreshBars();
 }
 
@@ -488,50 +500,4 @@ juce::String DrumPage::StepGrid::velocityReadout() const
     if (! velocityDrag || dragRow < 0)
         return {};
     return "Velocity " + juce::String (owner.drums.getCell (dragRow, dragStep) & 0xff);
-}
-
-//==============================================================================
-void DrumPage::Mixer::resized()
-{
-    const float column = (float) getWidth() / 16.0f;
-    const int b = juce::roundToInt (column);
-    const int h = getHeight();
-    const int m = juce::jmax (0, h - nameBand - 20 - 2);
-
-    for (int i = 0; i < numPads; ++i)
-    {
-        auto& strip = strips[(size_t) i];
-        const int x = juce::roundToInt ((float) i * column);
-        strip.mute.setBounds (x + 6, h - 20, juce::jmax (b - 12, 0), 20);
-        strip.pan.setBounds (x + 2, nameBand + m - 32, juce::jmax (b - 4, 0), 32);
-        strip.level.setBounds (x + 2, nameBand, juce::jmax (b - 4, 0), juce::jmax (0, m - 32));
-    }
-}
-
-void DrumPage::Mixer::mouseDown (const juce::MouseEvent& event)
-{
-    if (event.y > nameBand - 1)
-        return;
-    const int pad = juce::jlimit (0, numPads - 1, 16 * event.x / juce::jmax (1, getWidth()));
-    owner.selectPad (pad);
-    owner.audition (pad, 0.9f);
-    repaint();
-}
-
-void DrumPage::Mixer::paint (juce::Graphics& g)
-{
-    const float column = (float) getWidth() / 16.0f;
-    for (int i = 0; i < numPads; ++i)
-    {
-        const bool selected = i == owner.selectedPad;
-        const juce::Rectangle<float> strip ((float) i * column + 1.0f, 0.0f, column - 2.0f,
-                                            (float) getHeight());
-        g.setColour (selected ? theme::accent.withAlpha ((juce::uint8) 0x24) : juce::Colour (0xff1b202b));
-        g.fillRoundedRectangle (strip, 5.0f);
-
-        g.setColour (selected ? theme::text : theme::textDim);
-        g.setFont (theme::font (9.5f, selected));
-        g.drawFittedText (owner.drums.getPadName (i), strip.withHeight ((float) nameBand).toNearestInt(),
-                          juce::Justification::centred, 1, 0.7f);
-    }
 }

@@ -323,27 +323,27 @@ colour_is "$rgb" "$dark" \
 #     Choosing pill "1" stops that: two seconds on, while bar 3 plays, bar 1 is still
 #     shown, and a cell set there (pad 14, step 9) lands in bar 1. Preview off again, so the pads
 #     are quiet for step 8. A lit pill is filled with the accent left of its number.
-pill_x() { echo "(169 + 24 * ($1 - 1))"; }
-click 382 590
-click 613 590
+pill_x() { echo "(151 + 22 * ($1 - 1))"; }
+click 348 590
+click 549 590
 if rgb=$(await "$work/follow.xwd" 5 pixel_is "$(pill_x 2)" 590 "b > 180"); then
     pass "with Preview on the grid followed playback into bar 2 (rgb $rgb)"
 else
     fail "the grid did not follow playback into bar 2 (pill 2: rgb $rgb)"
 fi
-click 177 590
+click 158 590
 sleep 2.2
 capture "$work/stayed.xwd"
 rgb=$(pixel_at "$(pill_x 1)" 590 "$work/stayed.xwd")
 colour_is "$rgb" "b > 180" && pass "bar 1 stays shown while the groove plays on (rgb $rgb)"     || fail "the grid left bar 1 after it was chosen (pill 1: rgb $rgb)"
 click_cell 13 8
 sleep 0.3
-click 613 590
+click 549 590
 sleep 0.5
 
 # 7. Bar pill "3" pages the grid to steps 33-48. There: a click sets pad 3 step 38, two right-clicks
 #    make a roll of three on pad 13 step 43, and a drag along pad 8 paints steps 45 to 48.
-click 225 590
+click 202 590
 if rgb=$(await "$work/bar3.xwd" 3 pixel_is "$(cell_x 2)" "$(cell_y 3)" "$dark"); then
     pass "bar 3 shown: the bar-1 roll at pad 4 step 3 is gone (rgb $rgb)"
 else

@@ -70,6 +70,8 @@ MIDI learn, then --set):
   --sample PAD=FILE      load an audio file onto pad 1..16 (repeatable)
   --drum-mode MODE       Synth, Split or Drums
   --drums-play           switch the drum pattern on (for a stopped host)
+  --solo PADS            solo drum pads, as the mixer's S buttons do: numbers 1-16 separated
+                         by commas ("1,3"); "none" clears every solo
   --mpe                  play MPE (lower zone: channel 1 is the master channel, channels 2-16
                          carry one note each with its own bend, pressure and slide)
   --tuning FILE.scl      retune the keys with a Scala scale
@@ -205,6 +207,17 @@ RenderOptions parseRenderOptions (const juce::StringArray& args)
             o.drumMode = value();
         else if (arg == "--drums-play")
             o.drumsPlay = true;
+        else if (arg == "--solo")
+        {
+            const auto spec = value().trim();
+            int mask = 0;
+            if (spec.isEmpty())
+                throw RenderError ("--solo expects pad numbers such as 1,3 or none");
+            if (! spec.equalsIgnoreCase ("none"))
+                for (const auto& pad : juce::StringArray::fromTokens (spec, ",", {}))
+                    mask |= 1 << (parseInt (pad.trim(), "--solo pad", 1, 16) - 1);
+            o.solo = mask;
+        }
         else if (arg == "--mpe")
             o.mpe = true;
         else if (arg == "--tuning")

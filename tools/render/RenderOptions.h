@@ -44,6 +44,7 @@ struct RenderOptions
     std::vector<std::pair<int, juce::File>> samples; // pad number 1..16, file
     juce::String drumMode;
     bool drumsPlay = false;
+    std::optional<int> solo; // pads to solo, bit p for pad p + 1 (0 clears every solo)
     bool mpe = false;
     juce::File tuningFile, keyboardMapFile;
     std::vector<std::pair<int, juce::String>> midiLearn;     // controller, parameter ID

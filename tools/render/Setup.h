@@ -20,7 +20,7 @@ void listPresets (VelmoraProcessor&);
 void checkPresetSave (const RenderOptions&);
 void savePresetOptions (VelmoraProcessor&, const RenderOptions&);
 
-/** --kit and --load-kit (whole kits), then --groove, --sample, --drum-mode, --drums-play;
+/** --kit and --load-kit (whole kits), then --groove, --sample, --drum-mode, --solo, --drums-play;
     --save-kit after rendering (checked before). */
 void applyKitOptions (VelmoraProcessor&, const RenderOptions&);
 void applyDrumOptions (VelmoraProcessor&, const RenderOptions&);

@@ -170,6 +170,9 @@ void applyDrumOptions (VelmoraProcessor& processor, const RenderOptions& o)
         setChoice (processor, "drumMidiMode", index);
     }
 
+    if (o.solo)
+        drums.soloMask.store (*o.solo);
+
     if (o.drumsPlay)
     {
         drums.playing = true;

@@ -4,6 +4,7 @@
 #include "Setup.h"
 
 #include "drums/GrooveMidi.h"
+#include "drums/GrooveMidiFiles.h"
 #include "plugin/PluginProcessor.h"
 
 namespace
@@ -52,8 +53,6 @@ void exportGrooveMidiOption (VelmoraProcessor& processor, const RenderOptions& o
         groovemidi::capture (processor.drums, swing != nullptr ? swing->load() : 0.0f), options);
 
     // Written beside the target and moved over it, so a failed write leaves no partial file.
-    juce::TemporaryFile temp (target, juce::TemporaryFile::useHiddenFile);
-    if (! temp.getFile().replaceWithData (data.getData(), data.getSize()) ||
-        ! temp.overwriteTargetFileWithTemporary())
-        throw RenderError ("--export-groove-midi: cannot write " + target.getFullPathName().toStdString());
+    if (const auto error = groovemidi::writeFile (data, target); error.isNotEmpty())
+        throw RenderError ("--export-groove-midi: " + error.toStdString());
 }
