@@ -43,8 +43,8 @@ start_xvfb "$work/xvfb.log" || exit $?
 pass "Xvfb runs on $display"
 
 export DISPLAY=$display
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
-mkdir -p "$XDG_CONFIG_HOME"
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" TMPDIR="$work/tmp"
+mkdir -p "$XDG_CONFIG_HOME" "$TMPDIR"
 
 # A JACK server with the dummy backend gives the app an audio device, so that its audio thread
 # runs and a played pad comes back on screen as a flash.
@@ -340,6 +340,41 @@ click_cell 13 8
 sleep 0.3
 click 549 590
 sleep 0.5
+
+# 7b. Dragging the "Drag MIDI" handle out of the window writes the groove as a MIDI file in the
+#     user's temporary folder for the drop: four bars at 120 BPM, the kick on steps 1, 5, 9, 13.
+read -r sx sy <<<"$(to_screen 716 590)"
+xdotool mousemove --sync "$sx" "$sy" mousedown 1
+for step in 1 2 3 4 5 6; do xdotool mousemove "$((sx + 12 * step))" "$((sy + 30 * step))"; sleep 0.05; done
+xdotool mouseup 1
+sleep 0.5
+drag_file=""
+for _ in $(seq 20); do
+    drag_file=$(find "$TMPDIR" -path "*/drag-*/Velmora groove.mid" -type f 2>/dev/null | head -1)
+    [ -n "$drag_file" ] && break
+    sleep 0.25
+done
+if [ -z "$drag_file" ]; then
+    fail "dragging the Drag MIDI handle wrote no MIDI file (app log: $(tail -3 "$work/app.log"))"
+elif summary=$("$python" - "$drag_file" <<'PY'
+import sys, mido
+song = mido.MidiFile(sys.argv[1])
+tempo = next(m.tempo for m in song.tracks[0] if m.type == "set_tempo")
+t, kicks = 0, []
+for m in song.tracks[0]:
+    t += m.time
+    if m.type == "note_on" and m.velocity > 0 and m.note == 36 and t < 4 * 960:
+        kicks.append(t // 240)
+print(round(mido.tempo2bpm(tempo)), t // (4 * 960), kicks)
+PY
+); then
+    [[ "$summary" == "120 4 "* ]] && pass "the dragged MIDI file holds the groove ($summary)" \
+        || fail "the dragged MIDI file is not the 4-bar groove at 120 BPM ($summary)"
+else
+    fail "the dragged MIDI file cannot be read ($summary)"
+fi
+xdotool key Escape
+sleep 0.3
 
 # 7. Bar pill "3" pages the grid to steps 33-48. There: a click sets pad 3 step 38, two right-clicks
 #    make a roll of three on pad 13 step 43, and a drag along pad 8 paints steps 45 to 48.
