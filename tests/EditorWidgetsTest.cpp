@@ -95,7 +95,8 @@ TEST_F (EditorTest, OverlaysCentreTheirCardAndLieAboveEverything)
     EXPECT_EQ (v.getChildComponent (n - 2), &v.helpOverlay);
     EXPECT_EQ (v.getChildComponent (n - 3), &v.savePresetOverlay);
     EXPECT_EQ (v.getChildComponent (n - 4), &v.settingsOverlay);
-    EXPECT_EQ (v.getChildComponent (n - 5), &v.drumPage);
+    EXPECT_EQ (v.getChildComponent (n - 5), &v.presetPanel);
+    EXPECT_EQ (v.getChildComponent (n - 6), &v.drumPage);
 
     // Open, the scrim darkens the page and the card is drawn in the card colour.
     const auto before = snapshot().getPixelAt (100, 100);

@@ -166,7 +166,7 @@ void completeParameters (juce::XmlElement& root, juce::AudioProcessor& processor
         {
             auto* child = root.createNewChildElement ("PARAM");
             child->setAttribute ("id", id);
-            child->setAttribute ("value", parameter->convertFrom0to1 (parameter->getDefaultValue()));
+            child->setAttribute ("value", (double) parameter->convertFrom0to1 (parameter->getDefaultValue()));
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "core/UserFolder.h"
 #include "core/UserNames.h"
 #include "plugin/PluginProcessor.h"
+#include "presets/Favourites.h"
 #include "presets/UserPresets.h"
 
 void VelmoraProcessor::loadPreset (int index, bool animate)
@@ -102,4 +103,37 @@ std::optional<userpresets::Saved> VelmoraProcessor::saveCurrentAsPreset (const j
     setPresetNameAndCategory (trimmed, used);
     ++presetSerial;
     return userpresets::Saved{ trimmed, used };
+}
+
+juce::String VelmoraProcessor::renameUserPreset (size_t index, const juce::String& newName)
+{
+    if (index >= userPresets.size())
+        return "the preset is no longer there";
+
+    const auto preset = userPresets[index];
+    if (auto error = userpresets::rename (userfolder::presets(), preset, newName); error.isNotEmpty())
+        return error;
+
+    const auto name = newName.trim();
+    favourites::rename (favourites::keyOf (preset), favourites::keyOf (true, preset.category, name));
+    userPresets = loadUserPresets();
+    if (presetIndex.load() < 0 && getPresetNameAndCategory() == std::make_pair (preset.name, preset.category))
+        setPresetNameAndCategory (name, preset.category);
+    ++presetSerial;
+    return {};
+}
+
+juce::String VelmoraProcessor::deleteUserPreset (size_t index)
+{
+    if (index >= userPresets.size())
+        return "the preset is no longer there";
+
+    const auto preset = userPresets[index];
+    if (auto error = userpresets::remove (userfolder::presets(), preset); error.isNotEmpty())
+        return error;
+
+    favourites::set (favourites::keyOf (preset), false);
+    userPresets = loadUserPresets();
+    ++presetSerial;
+    return {};
 }

@@ -14,6 +14,7 @@ struct Preset
     juce::String category;
     std::vector<std::pair<juce::String, juce::var>> values;
     bool isUser = false;
+    juce::File file; // where a user preset was read from
 
     /** Appends the wave, semitones, detune and level of oscillator n (1..4). */
     Preset& osc (int n, const char* wave, float semitones, float cents, float level);

@@ -189,10 +189,72 @@ std::vector<Preset> loadFrom (const juce::File& presetsFolder)
     for (const auto& file : findPresetFiles (presetsFolder))
         if (const auto xml = safexml::parseFile (file, presetLimits()).root)
             if (auto preset = fromXml (*xml, usernames::fromFileName (file.getFileNameWithoutExtension())))
+            {
+                preset->file = file;
                 result.push_back (std::move (*preset));
+            }
 
     sortByName (result);
     return result;
+}
+namespace
+{
+/** Why a preset's file may not be changed, or empty: it must be a plain file (no link) whose
+    real place is inside the presets folder. */
+juce::String fileProblem (const juce::File& presetsFolder, const Preset& preset)
+{
+    const auto& file = preset.file;
+    if (! preset.isUser || file == juce::File())
+        return "\"" + preset.name + "\" is not one of your presets";
+    if (file.isSymbolicLink() || ! file.existsAsFile())
+        return "\"" + file.getFullPathName() + "\" is not a preset file";
+    const auto folder = realPathOf (presetsFolder);
+    if (folder.empty() || ! isInside (realPathOf (file), folder) || ! file.isAChildOf (presetsFolder))
+        return "\"" + file.getFullPathName() + "\" is outside the presets folder";
+    return {};
+}
+} // namespace
+
+juce::String rename (const juce::File& presetsFolder, const Preset& preset, const juce::String& newName)
+{
+    if (auto problem = fileProblem (presetsFolder, preset); problem.isNotEmpty())
+        return problem;
+
+    const auto name = newName.trim();
+    if (! usernames::isAcceptable (name))
+        return "\"" + name + "\" cannot name a preset";
+    if (name == preset.name)
+        return {};
+
+    const auto target = fileFor (presetsFolder, preset.category, name);
+    if (target.exists() || target.isSymbolicLink())
+        return "\"" + name + "\" already exists in " + preset.category;
+
+    auto xml = safexml::parseFile (preset.file, presetLimits()).root;
+    if (xml == nullptr || ! fromXml (*xml, preset.name))
+        return "\"" + preset.file.getFileName() + "\" cannot be read";
+    xml->setAttribute ("name", name);
+
+    if (! target.getParentDirectory().createDirectory() || ! xml->writeTo (target))
+    {
+        target.deleteFile();
+        return "cannot write in \"" + target.getParentDirectory().getFullPathName() + "\"";
+    }
+    if (! preset.file.deleteFile())
+    {
+        target.deleteFile();
+        return "cannot remove \"" + preset.file.getFullPathName() + "\"";
+    }
+    return {};
+}
+
+juce::String remove (const juce::File& presetsFolder, const Preset& preset)
+{
+    if (auto problem = fileProblem (presetsFolder, preset); problem.isNotEmpty())
+        return problem;
+    if (! preset.file.deleteFile())
+        return "cannot delete \"" + preset.file.getFullPathName() + "\"";
+    return {};
 }
 } // namespace userpresets
 

@@ -45,6 +45,15 @@ void sortByName (std::vector<Preset>& presets);
 
 /** Every readable preset file under a folder, sorted; unreadable or foreign files are skipped. */
 std::vector<Preset> loadFrom (const juce::File& presetsFolder);
+
+/** Gives a user preset a new name within its category: its file is written anew under the new
+    name (whole, or not at all) and the old one removed. Empty when done, else why not: the name
+    cannot name a preset, another preset of the category has it, or the file is not a plain file
+    inside the folder. Nothing outside `presetsFolder` is ever touched. */
+juce::String rename (const juce::File& presetsFolder, const Preset& preset, const juce::String& newName);
+
+/** Deletes a user preset's file; empty when done, else why not (as rename). */
+juce::String remove (const juce::File& presetsFolder, const Preset& preset);
 } // namespace userpresets
 
 /** Every user preset in the user's Presets folder, sorted by name. */

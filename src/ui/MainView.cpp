@@ -84,6 +84,7 @@ MainView::MainView (VelmoraProcessor& p)
     addAndMakeVisible (monoButton);
 
     browser.addTo (*this);
+    browser.presetBox.onNameClick = [this] { presetPanel.open(); };
     historyControls.addTo (*this);
     setWantsKeyboardFocus (true);
     chatPanel.stepLinks.undoId = [this] { return processor.history.undoId(); };
@@ -111,6 +112,7 @@ MainView::MainView (VelmoraProcessor& p)
     drumsTab.onClick = [this] { showPage (true); };
 
     addChildComponent (drumPage);
+    addChildComponent (presetPanel);
     addChildComponent (settingsOverlay);
     addChildComponent (savePresetOverlay);
     addChildComponent (helpOverlay);
@@ -274,6 +276,7 @@ void MainView::resized()
 
     layoutSectionKnobs();
 
+    presetPanel.setBounds (presetPanelBounds);
     settingsOverlay.setBounds (getLocalBounds());
     helpOverlay.setBounds (getLocalBounds());
     savePresetOverlay.setBounds (getLocalBounds());
@@ -314,6 +317,8 @@ void MainView::showPage (bool showDrums)
     synthTab.setToggleState (! showDrums, juce::dontSendNotification);
     drumsTab.setToggleState (showDrums, juce::dontSendNotification);
     drumPage.setVisible (showDrums);
+    if (showDrums)
+        presetPanel.close();
     keyboard.setVisible (! showDrums);
     browser.setHeaderControlsVisible (! showDrums);
     historyControls.setSlotsVisible (! showDrums);

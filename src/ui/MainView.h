@@ -9,6 +9,7 @@
 #include "ui/ModernLookAndFeel.h"
 #include "ui/Overlays.h"
 #include "ui/PresetBrowser.h"
+#include "ui/PresetPanel.h"
 #include "ui/Visualiser.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -105,6 +106,7 @@ public:
     ChoiceBox* arpRateBox = nullptr;
     ChoiceBox* seqPatternBox = nullptr;
     PresetBrowser browser;
+    PresetPanel presetPanel{ processor, browser };
     HistoryControls historyControls;
     int oscActiveMask = 0;
     juce::TextButton monoButton{ "MONO" };
@@ -125,6 +127,7 @@ public:
     int shownHistorySerial = -1;
     int shownMidiLearnSerial = -1;
 
+    inline static const juce::Rectangle<int> presetPanelBounds{ 16, 60, 748, 830 };
     inline static const juce::Rectangle<int> statusPillBounds{ 990, 15, 132, 24 };
     inline static const juce::Rectangle<int> shineBounds{ 0, 54, canvasWidth, 2 };
 

@@ -112,18 +112,58 @@ void PresetBrowser::selectCategory (int index, bool loadFirst)
 
 void PresetBrowser::loadEntry (size_t position)
 {
-    if (position >= listedPresets.size())
-        return;
+    if (position < listedPresets.size())
+        load (listedPresets[position]);
+}
 
-    const auto entry = listedPresets[position];
+void PresetBrowser::load (ListedPreset entry)
+{
     if (! entry.isUser)
         processor.loadPreset ((int) entry.index, true);
     else if (entry.index < processor.userPresets.size())
         processor.applyPreset (processor.userPresets[entry.index], true);
 }
 
+bool PresetBrowser::isCurrent (ListedPreset entry) const
+{
+    const int program = processor.presetIndex.load();
+    if (! entry.isUser)
+        return program >= 0 && (size_t) program == entry.index;
+    if (program >= 0 || entry.index >= processor.userPresets.size())
+        return false;
+    const auto [name, category] = processor.getPresetNameAndCategory();
+    const auto& preset = processor.userPresets[entry.index];
+    return preset.name == name && preset.category == category;
+}
+
+void PresetBrowser::setFilteredList (std::vector<ListedPreset> list)
+{
+    filteredList = std::move (list);
+    filtering = true;
+}
+
+void PresetBrowser::clearFilteredList()
+{
+    filteredList.clear();
+    filtering = false;
+}
+
 void PresetBrowser::stepBy (int delta)
 {
+    if (filtering)
+    {
+        // Through the panel's list: from the sound playing when it is listed, else from the start.
+        const int n = (int) filteredList.size();
+        if (n == 0)
+            return;
+        int current = -1;
+        for (int i = 0; i < n && current < 0; ++i)
+            if (isCurrent (filteredList[(size_t) i]))
+                current = i;
+        load (filteredList[(size_t) (current < 0 ? 0 : ((current + delta) % n + n) % n)]);
+        return;
+    }
+
     const int n = (int) listedPresets.size();
     if (n == 0)
         return;
@@ -157,13 +197,23 @@ void PresetBrowser::updatePresetDisplay()
             tab->setToggleState (false, juce::dontSendNotification);
 
     shownPosition = -1;
+    presetBox.userBadge = false;
     const auto& factory = factoryPresets();
-    for (size_t i = 0; i < listedPresets.size(); ++i)
+    // The entry that is playing: a factory preset by its program, else one of yours; a sound
+    // that is neither (a reply, a restored state) is found by name.
+    auto position = std::find_if (listedPresets.begin(), listedPresets.end(),
+                                  [this] (const ListedPreset& entry) { return isCurrent (entry); });
+    if (position == listedPresets.end())
+        position = std::find_if (listedPresets.begin(), listedPresets.end(),
+                                 [&] (const ListedPreset& entry) {
+                                     return (entry.isUser ? processor.userPresets[entry.index].name
+                                                          : factory[entry.index].name) == name;
+                                 });
+    presetBox.repaint(); // the badge
+    if (position != listedPresets.end())
     {
-        const auto& entry = listedPresets[i];
-        const juce::String& listedName =
-            entry.isUser ? processor.userPresets[entry.index].name : factory[entry.index].name;
-        if (listedName == name)
+        const auto i = (size_t) std::distance (listedPresets.begin(), position);
+        presetBox.userBadge = position->isUser;
         {
             shownPosition = (int) i;
             presetBox.setSelectedId ((int) i + 1, juce::dontSendNotification);
@@ -177,6 +227,35 @@ void PresetBrowser::updatePresetDisplay()
     }
 
     presetBox.setText (name + mark, juce::dontSendNotification);
+}
+
+//==============================================================================
+void PresetBrowser::NameBox::mouseDown (const juce::MouseEvent& event)
+{
+    const auto local = event.getEventRelativeTo (this);
+    nameClicked = onNameClick != nullptr && ! event.mods.isPopupMenu() && local.x < getWidth() - arrowWidth;
+    if (! nameClicked)
+        juce::ComboBox::mouseDown (event);
+}
+
+void PresetBrowser::NameBox::mouseUp (const juce::MouseEvent& event)
+{
+    if (! std::exchange (nameClicked, false))
+        return juce::ComboBox::mouseUp (event);
+    if (getLocalBounds().contains (event.getEventRelativeTo (this).getPosition()))
+        onNameClick();
+}
+
+void PresetBrowser::NameBox::paintOverChildren (juce::Graphics& g)
+{
+    if (! userBadge)
+        return;
+    const juce::Rectangle<float> badge (7.0f, (float) getHeight() * 0.5f - 8.0f, 36.0f, 16.0f);
+    g.setColour (theme::accent2.withAlpha (0.2f));
+    g.fillRoundedRectangle (badge, 8.0f);
+    g.setColour (theme::accent2);
+    g.setFont (theme::font (10.0f, true));
+    g.drawText ("USER", badge, juce::Justification::centred);
 }
 
 void PresetBrowser::followProcessor()

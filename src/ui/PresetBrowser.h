@@ -24,6 +24,23 @@ public:
 
     using OpenSaveDialog = std::function<void (const juce::String& name, const juce::String& category)>;
 
+    /** The header's preset box: a click on the name opens the browser panel, the arrow at its
+        right the drop-down list as before. A user preset is marked with a "USER" badge. */
+    class NameBox : public juce::ComboBox
+    {
+    public:
+        void mouseDown (const juce::MouseEvent&) override;
+        void mouseUp (const juce::MouseEvent&) override;
+        void paintOverChildren (juce::Graphics&) override;
+
+        static constexpr int arrowWidth = 26;
+        std::function<void()> onNameClick;
+        bool userBadge = false;
+
+    private:
+        bool nameClicked = false;
+    };
+
     PresetBrowser (VelmoraProcessor&, OpenSaveDialog);
 
     /** Builds the tabs, buttons and box and adds them to the view. */
@@ -44,13 +61,25 @@ public:
     void loadEntry (size_t position);
     void stepBy (int delta); // -1: previous, +1: next, wrapping
 
+    /** Loads a factory or user preset with glides. */
+    void load (ListedPreset entry);
+
+    /** Whether the entry is the sound playing now (a factory preset by its program, one of
+        yours by name and category). */
+    bool isCurrent (ListedPreset entry) const;
+
+    /** While the browser panel narrows the list, previous and next walk that list instead. */
+    void setFilteredList (std::vector<ListedPreset> list);
+    void clearFilteredList();
+    const std::vector<ListedPreset>* getFilteredList() const { return filtering ? &filteredList : nullptr; }
+
     static constexpr const char* userHeading = "Your sounds";
 
     VelmoraProcessor& processor;
     juce::OwnedArray<ui::TabButton> categoryTabs;
     int currentCategory = 0;
     std::vector<ListedPreset> listedPresets;
-    juce::ComboBox presetBox;
+    NameBox presetBox;
     juce::TextButton prevButton{ "<" }, nextButton{ ">" }, savePresetButton{ "Save" };
     int lastPresetSerial = 0;
     int shownPosition = -1;     // the listed entry the box shows, or -1
@@ -59,6 +88,9 @@ public:
 
 private:
     void openSaveDialog();
+
+    std::vector<ListedPreset> filteredList;
+    bool filtering = false;
 
     int lastParameterChanges = 0, framesSinceMarkCheck = 0;
 

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The standalone app in a real X server (Xvfb), driven with real mouse and key events through
-# xdotool. On the synth page: click the "Pad" category tab, then the next-preset button, then drag
+# xdotool. On the synth page: click the "Pad" category tab, then the next-preset button, open the preset browser from the
+# preset name and load "Warm Pad" by typing it, then drag
 # the cutoff knob up, drag the resonance knob and undo that with the header's Undo button. On the drum page: ask the chat panel for a groove (answered by a loopback
 # stand-in for the Messages API), click cells of the step grid on two bars, and play a pad. The
 # effects are checked from outside the process: screen captures (xwd) must change where those
 # controls are, the request must carry the typed line, and the state the app saves when its close
-# button is clicked must hold the second Pad preset with a raised cutoff and exactly the groove
+# button is clicked must hold the preset found in the browser with a raised cutoff and exactly the groove
 # with the clicked cells toggled. Exits 77 (skipped) only when no X server can be started.
 # Usage: standalone_editor.sh STANDALONE_APP VELMORA_RENDER
 set -u
@@ -200,6 +201,23 @@ if share=$(await "$work/next.xwd" 5 differs_from "$work/pad.xwd" 474 14 240 28 0
     pass "next preset: the box changed ($share)"
 else
     fail "next preset: the box did not change ($share)"
+fi
+
+# 2b. A click on the preset's name opens the browser panel over the page with the search field
+#     focused; typing "warm pad" finds it first and Return loads it and closes the panel.
+click 560 28
+if share=$(await "$work/panel.xwd" 5 differs_from "$work/next.xwd" 16 300 748 300 0.2); then
+    pass "the browser panel opened over the page ($share changed)"
+else
+    fail "the browser panel did not open ($share)"
+fi
+xdotool type --delay 40 "warm pad"
+sleep 0.3
+xdotool key Return
+if share=$(await "$work/chosen.xwd" 5 differs_from "$work/panel.xwd" 16 300 748 300 0.2); then
+    pass "Return closed the panel ($share changed)"
+else
+    fail "the panel stayed open after Return ($share)"
 fi
 sleep 1.1 # the preset's parameter glides (0.9 s) end before the knob is dragged
 capture "$work/next.xwd"
@@ -480,13 +498,13 @@ if [ ! -f "$settings" ]; then
 fi
 screen state "$settings" >"$work/state.xml" || { fail "cannot read the saved state"; head -c 600 "$settings"; exit 1; }
 
-second_pad=$("$render" --list-presets | grep '^Pad: ' | sed -n 2p)
+chosen="Pad: Warm Pad" # the preset the browser's search found
 name=$(screen attr "$work/state.xml" presetName)
 category=$(screen attr "$work/state.xml" presetCategory)
-[ "$category: $name" = "$second_pad" ] && pass "the saved sound is the second Pad preset ($name)" \
-    || fail "saved sound is '$category: $name', expected '$second_pad'"
+[ "$category: $name" = "$chosen" ] && pass "the saved sound is the one the browser loaded ($name)" \
+    || fail "saved sound is '$category: $name', expected '$chosen'"
 
-"$render" --quiet --preset "$second_pad" --save-state "$work/preset.state" --screenshot "$work/unused.png" \
+"$render" --quiet --preset "$chosen" --save-state "$work/preset.state" --screenshot "$work/unused.png" \
     || fail "velmora-render could not write the preset's state"
 preset_cutoff=$(screen binstate "$work/preset.state" >"$work/preset.xml" && screen param "$work/preset.xml" cutoff)
 saved_cutoff=$(screen param "$work/state.xml" cutoff)

@@ -35,9 +35,10 @@ double parseNumber (const juce::String& text, const juce::String& what)
 juce::String renderUsage()
 {
     return R"(Usage: velmora-render (--midi FILE | --demo) --out FILE.wav [options]
-       velmora-render --list-presets
+       velmora-render --list-presets [--tags]
+       velmora-render --find QUERY
        velmora-render --store-api-key < key.txt
-       velmora-render --screenshot FILE.png [--page synth|drums] [--scale S] [setup options]
+       velmora-render --screenshot FILE.png [--page synth|drums|browser] [--scale S] [setup options]
 
 Renders MIDI through the Velmora instrument into a WAV file (32-bit float).
 
@@ -110,11 +111,20 @@ After rendering:
   --export-straight      with --export-groove-midi: every step on the straight grid
 
   --list-presets         print every program name, one a line, and exit
+  --tags                 with --list-presets: every preset, yours too, as "Category: Name | tags"
+                         (tags are measured from each sound; the first run takes a while, later
+                         runs read them from the user folder's Tags.cache)
+  --find QUERY           print the presets matching every word of QUERY in their name, category
+                         or tags, best first, as the browser's search finds them, and exit
+                         (status 1 when none matches)
 
 Pictures (no display needed):
   --screenshot FILE.png  paint the editor after every other option (and after the audio, if
                          any: the visualiser then shows its end); alone it renders no audio
-  --page synth|drums     which page to show (default synth)
+  --page synth|drums|browser
+                         which page to show (default synth; browser: the synth page with the
+                         preset browser panel open)
+  --search TEXT          with --page browser: typed into the browser's search
   --scale S              editor scale, kept within 0.55 to 1.5 (default: the state's, else 0.85)
 )";
 }
@@ -185,6 +195,10 @@ RenderOptions parseRenderOptions (const juce::StringArray& args)
             o.preset = value();
         else if (arg == "--list-presets")
             o.listPresets = true;
+        else if (arg == "--tags")
+            o.listTags = true;
+        else if (arg == "--find")
+            o.find = value();
         else if (arg == "--save-preset")
             o.savePresetName = value();
         else if (arg == "--category")
@@ -286,10 +300,14 @@ RenderOptions parseRenderOptions (const juce::StringArray& args)
         else if (arg == "--page")
         {
             const auto page = value();
-            if (page != "synth" && page != "drums")
-                throw RenderError ("--page must be synth or drums, not '" + page.toStdString() + "'");
+            if (page != "synth" && page != "drums" && page != "browser")
+                throw RenderError ("--page must be synth, drums or browser, not '" + page.toStdString() +
+                                   "'");
             o.drumsPage = page == "drums";
+            o.browserPage = page == "browser";
         }
+        else if (arg == "--search")
+            o.search = value();
         else if (arg == "--scale")
         {
             const double s = parseNumber (value(), "--scale");
@@ -305,6 +323,8 @@ RenderOptions parseRenderOptions (const juce::StringArray& args)
 
     if (o.rendersAudio())
     {
+        if (o.listTags)
+            throw RenderError ("--tags goes with --list-presets");
         if (o.demo == (o.midiFile != juce::File()))
             throw RenderError ("give exactly one of --midi FILE or --demo");
         if (o.outFile == juce::File())
@@ -316,6 +336,10 @@ RenderOptions parseRenderOptions (const juce::StringArray& args)
         throw RenderError ("give one of --groove or --groove-midi");
     if (o.exportStraight && o.exportGrooveMidiFile == juce::File())
         throw RenderError ("--export-straight goes with --export-groove-midi");
+    if (o.listTags && ! o.listPresets)
+        throw RenderError ("--tags goes with --list-presets");
+    if (o.search && ! o.browserPage)
+        throw RenderError ("--search goes with --page browser");
     if (o.keyboardMapFile != juce::File() && o.tuningFile == juce::File())
         throw RenderError ("--keyboard-map needs --tuning");
 

@@ -68,10 +68,14 @@ struct RenderOptions
     // A picture of the editor, painted after everything else.
     juce::File screenshotFile;
     bool drumsPage = false;
+    bool browserPage = false;           // the synth page with the preset browser panel open
+    std::optional<juce::String> search; // typed into the browser's search
     std::optional<double> scale;
 
     // Listing instead of rendering.
     bool listPresets = false;
+    bool listTags = false;            // --tags: with each listed preset, its measured tags
+    std::optional<juce::String> find; // --find QUERY
     bool help = false;
 
     /** A screenshot, a stored key or an exported groove alone renders no audio; with --midi, --demo or --out
@@ -79,7 +83,7 @@ struct RenderOptions
     bool rendersAudio() const
     {
         const bool audioAsked = demo || midiFile != juce::File() || outFile != juce::File();
-        return ! listPresets && ! help &&
+        return ! listPresets && ! find && ! help &&
                ((screenshotFile == juce::File() && ! storeApiKey && exportGrooveMidiFile == juce::File()) ||
                 audioAsked);
     }

@@ -2,6 +2,7 @@
 #include "Setup.h"
 
 #include "plugin/PluginProcessor.h"
+#include "plugin/PresetTags.h"
 #include "ui/VelmoraEditor.h"
 
 #include <cstdio>
@@ -19,6 +20,17 @@ void saveScreenshot (VelmoraProcessor& processor, const RenderOptions& options)
     // A fixed moment of the header's sweeping shine, so the same setup gives the same picture.
     editor.view.clockSeconds = 0.0;
     editor.view.visualiser.clock = 0.0;
+
+    if (options.browserPage)
+    {
+        // Every preset's tags first (measured now or read from the cache), so the list shows them.
+        std::vector<Preset> all (factoryPresets().begin(), factoryPresets().end());
+        all.insert (all.end(), processor.userPresets.begin(), processor.userPresets.end());
+        juce::SharedResourcePointer<PresetTags>()->tagsNow (all);
+        editor.view.presetPanel.open();
+        if (options.search)
+            editor.view.presetPanel.setQuery (*options.search);
+    }
 
     const auto image = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
 

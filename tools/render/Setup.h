@@ -17,6 +17,10 @@ void saveStateOptions (VelmoraProcessor&, const RenderOptions&);
 /** --preset; --list-presets; --save-preset with --category (checked before rendering). */
 void applyPresetOptions (VelmoraProcessor&, const RenderOptions&);
 void listPresets (VelmoraProcessor&);
+/** --list-presets --tags: every preset, factory then yours, with its measured tags. */
+void listPresetsWithTags (VelmoraProcessor&);
+/** --find QUERY: the matching presets with their tags, best first; the exit status (1: none). */
+int findPresets (VelmoraProcessor&, const juce::String& query);
 void checkPresetSave (const RenderOptions&);
 void savePresetOptions (VelmoraProcessor&, const RenderOptions&);
 

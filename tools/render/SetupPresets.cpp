@@ -4,6 +4,8 @@
 #include "core/UserFolder.h"
 #include "core/UserNames.h"
 #include "plugin/PluginProcessor.h"
+#include "plugin/PresetTags.h"
+#include "presets/PresetSearch.h"
 #include "presets/UserPresets.h"
 
 #include <cstdio>
@@ -93,6 +95,51 @@ void listPresets (VelmoraProcessor& processor)
 {
     for (int i = 0; i < processor.getNumPrograms(); ++i)
         std::printf ("%s\n", processor.getProgramName (i).toRawUTF8());
+}
+
+namespace
+{
+/** Factory presets (those with a name), then the user's. */
+std::vector<Preset> everyPreset (const VelmoraProcessor& processor)
+{
+    std::vector<Preset> all;
+    for (const auto& preset : factoryPresets())
+        if (preset.name.isNotEmpty())
+            all.push_back (preset);
+    all.insert (all.end(), processor.userPresets.begin(), processor.userPresets.end());
+    return all;
+}
+
+void printPreset (const Preset& preset, const juce::StringArray& tags)
+{
+    std::printf ("%s: %s%s%s%s\n", preset.category.toRawUTF8(), preset.name.toRawUTF8(),
+                 preset.isUser ? " (yours)" : "", tags.isEmpty() ? "" : " | ",
+                 tags.joinIntoString (", ").toRawUTF8());
+}
+} // namespace
+
+void listPresetsWithTags (VelmoraProcessor& processor)
+{
+    const auto all = everyPreset (processor);
+    const auto tags = juce::SharedResourcePointer<PresetTags>()->tagsNow (all);
+    for (size_t i = 0; i < all.size(); ++i)
+        printPreset (all[i], tags[i]);
+}
+
+int findPresets (VelmoraProcessor& processor, const juce::String& query)
+{
+    const auto all = everyPreset (processor);
+    const auto tags = juce::SharedResourcePointer<PresetTags>()->tagsNow (all);
+    std::vector<presetsearch::Entry> entries;
+    for (size_t i = 0; i < all.size(); ++i)
+        entries.push_back ({ all[i].name, all[i].category, tags[i] });
+
+    const auto found = presetsearch::find (entries, query);
+    for (const auto i : found)
+        printPreset (all[i], tags[i]);
+    if (found.empty())
+        std::fprintf (stderr, "velmora-render: no preset matches '%s'\n", query.toRawUTF8());
+    return found.empty() ? 1 : 0;
 }
 
 namespace

@@ -59,15 +59,20 @@ int run (const juce::StringArray& args)
         processor.setRandomSeed (*options.seed);
 
     storeApiKeyOption (processor, options);
-    if (options.storeApiKey && ! options.rendersAudio() && ! options.listPresets &&
+    if (options.storeApiKey && ! options.rendersAudio() && ! options.listPresets && ! options.find &&
         options.screenshotFile == juce::File())
         return 0;
 
     if (options.listPresets)
     {
-        listPresets (processor);
+        if (options.listTags)
+            listPresetsWithTags (processor);
+        else
+            listPresets (processor);
         return 0;
     }
+    if (options.find)
+        return findPresets (processor, *options.find);
 
     std::optional<MidiSource> midi;
     if (options.rendersAudio())

@@ -1,0 +1,91 @@
+#include "presets/Favourites.h"
+
+#include "core/PrintableText.h"
+#include "core/UserFolder.h"
+
+namespace favourites
+{
+namespace
+{
+constexpr juce::int64 maxBytes = 1024 * 1024;
+
+bool isKey (const juce::String& line)
+{
+    juce::StringArray parts;
+    parts.addTokens (line, "\t", {});
+    return parts.size() == 3 && (parts[0] == "factory" || parts[0] == "user") && parts[1].isNotEmpty() &&
+           parts[2].isNotEmpty();
+}
+
+bool write (const juce::StringArray& keys)
+{
+    const auto target = file();
+    // Only a file (or nothing) at that place is replaced: never a folder someone put there.
+    if (target.isDirectory() || ! target.getParentDirectory().createDirectory())
+        return false;
+    juce::TemporaryFile temp (target, juce::TemporaryFile::useHiddenFile);
+    return temp.getFile().replaceWithText (keys.joinIntoString ("\n") + (keys.isEmpty() ? "" : "\n"), false,
+                                           false, "\n") &&
+           temp.overwriteTargetFileWithTemporary();
+}
+} // namespace
+
+juce::String keyOf (bool isUser, const juce::String& category, const juce::String& name)
+{
+    return juce::String (isUser ? "user" : "factory") + "\t" + category + "\t" + name;
+}
+
+juce::String keyOf (const Preset& preset)
+{
+    return keyOf (preset.isUser, preset.category, preset.name);
+}
+
+juce::File file()
+{
+    return userfolder::root().getChildFile ("Favourites.txt");
+}
+
+juce::StringArray load()
+{
+    juce::StringArray keys;
+    const auto source = file();
+    if (! userfolder::isPlainFile (source) || source.getSize() > maxBytes)
+        return keys;
+
+    juce::MemoryBlock data;
+    if (! source.loadFileAsData (data) ||
+        ! printabletext::isStrictUtf8 (static_cast<const char*> (data.getData()), data.getSize()))
+        return keys;
+
+    juce::StringArray lines;
+    lines.addLines (data.toString());
+    for (const auto& line : lines)
+        if (isKey (line))
+            keys.addIfNotAlreadyThere (line);
+    return keys;
+}
+
+bool set (const juce::String& key, bool favourite)
+{
+    if (! isKey (key))
+        return false;
+    auto keys = load();
+    if (keys.contains (key) == favourite)
+        return true;
+    if (favourite)
+        keys.add (key);
+    else
+        keys.removeString (key);
+    return write (keys);
+}
+
+bool rename (const juce::String& from, const juce::String& to)
+{
+    auto keys = load();
+    if (! keys.contains (from) || ! isKey (to))
+        return true;
+    keys.set (keys.indexOf (from), to);
+    keys.removeDuplicates (false);
+    return write (keys);
+}
+} // namespace favourites
