@@ -76,6 +76,10 @@ public:
         it the current sound. Callable from any thread; glides only on the message thread. */
     void applyPreset (const Preset& preset, bool animate);
 
+    /** The preset's values at once, without glides and without a history step: for an instance
+        that only renders offline (tag measuring), on whatever thread owns it. */
+    void applyPresetForRendering (const Preset& preset) { applyPresetValues (preset, false); }
+
     /** Writes the current synth sound as a user preset: where it went, or nothing when nothing was
         written. A preset of the same name in the category is replaced only when asked to. */
     std::optional<userpresets::Saved>

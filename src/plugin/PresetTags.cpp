@@ -81,7 +81,7 @@ void PresetTags::request (const std::vector<Preset>& presets)
 soundtags::Measures PresetTags::measure (VelmoraProcessor& engine, const Preset& preset)
 {
     engine.setRandomSeed (1);
-    engine.applyPreset (preset, false);
+    engine.applyPresetForRendering (preset);
     engine.releaseResources();
     engine.prepareToPlay (soundtags::sampleRate, blockSize);
 

@@ -70,11 +70,12 @@ int score (const FoldedEntry& e, const juce::String& word)
 
 juce::String fold (const juce::String& text)
 {
-    juce::String result;
-    result.preallocateBytes (text.getNumBytesAsUTF8());
+    std::vector<juce::juce_wchar> letters;
+    letters.reserve ((size_t) text.length() + 1);
     for (auto c : text.toLowerCase())
-        result += juce::String::charToString (baseLetter (c));
-    return result;
+        letters.push_back (baseLetter (c));
+    letters.push_back (0);
+    return juce::String (juce::CharPointer_UTF32 (letters.data()));
 }
 
 std::vector<size_t> find (const std::vector<Entry>& entries, const juce::String& query)
