@@ -451,6 +451,11 @@ TEST_F (DrumPageTest, TheGrooveLeavesAsMidiByDragAndByExport)
     EXPECT_TRUE (first.isAChildOf (groovemidi::dragFolder()));
     EXPECT_EQ (contentsOf (first), expected);
     EXPECT_NEAR (tempoOf (contentsOf (first)), 97.0, 1.0e-3);
+    struct stat folderInfo
+    {
+    };
+    ASSERT_EQ (stat (groovemidi::dragFolder().getFullPathName().toRawUTF8(), &folderInfo), 0);
+    EXPECT_EQ (folderInfo.st_mode & 077, 0u) << "the drag folder in the shared temporary folder is private";
     const auto back = groovemidi::read (contentsOf (first));
     ASSERT_TRUE (back.pattern.has_value()) << back.error;
     EXPECT_EQ (*back.pattern, groovemidi::capture (drums, 0.5f));
@@ -498,6 +503,13 @@ TEST_F (DrumPageTest, TheGrooveLeavesAsMidiByDragAndByExport)
     EXPECT_EQ (contentsOf (folder.getChildFile ("beat.mid")), contentsOf (second));
     EXPECT_FALSE (page->midiMessageIsError);
     EXPECT_EQ (page->midiMessage, "Exported beat.mid");
+    // Added, never in place of another extension; a file already under the longer name is not
+    // replaced without being chosen.
+    ASSERT_TRUE (page->exportMidiTo (folder.getChildFile ("Groove v1.2")));
+    EXPECT_TRUE (folder.getChildFile ("Groove v1.2.mid").existsAsFile());
+    EXPECT_FALSE (page->exportMidiTo (folder.getChildFile ("beat")));
+    EXPECT_TRUE (page->midiMessage.contains ("\"beat.mid\" already exists")) << page->midiMessage;
+    EXPECT_TRUE (page->exportMidiTo (folder.getChildFile ("beat.mid")));
 
     EXPECT_FALSE (page->exportMidiTo (folder.getChildFile ("missing/beat.mid")));
     EXPECT_TRUE (page->midiMessageIsError);

@@ -182,10 +182,19 @@ TEST_F (PresetPanelTest, YourSoundsAreMarkedAndCanBeRenamedAndDeleted)
     EXPECT_EQ (processor->userPresets[0].name, "My Pad");
     EXPECT_EQ (panel().mode, PresetPanel::Mode::browsing);
 
+    // A sound saved elsewhere while the panel is open moves the presets' places: the panel makes
+    // its rows again, and acts on the preset it shows.
+    ASSERT_TRUE (processor->saveCurrentAsPreset ("Aaa Pad", "Pad").has_value());
+    panel().followChanges();
+    panel().setQuery ("pad");
+    EXPECT_GE (shownIndexOf ("Aaa Pad (user)"), 0);
+    const auto other = processor->userPresets[0].file;
+    ASSERT_TRUE (other.getFileName().startsWith ("Aaa Pad"));
+
     // Delete asks first, naming the file, and deletes on the second press.
     panel().setQuery ("my pad");
     panel().selectRow (shownIndexOf ("My Pad (user)"));
-    const auto file = processor->userPresets[0].file;
+    const auto file = processor->userPresets[1].file;
     panel().startDelete();
     EXPECT_TRUE (panel().message.contains (file.getFullPathName())) << panel().message;
     EXPECT_TRUE (file.existsAsFile());
@@ -195,5 +204,7 @@ TEST_F (PresetPanelTest, YourSoundsAreMarkedAndCanBeRenamedAndDeleted)
     panel().startDelete();
     EXPECT_TRUE (panel().confirmDelete());
     EXPECT_FALSE (file.exists());
-    EXPECT_TRUE (processor->userPresets.empty());
+    EXPECT_TRUE (other.existsAsFile());
+    ASSERT_EQ (processor->userPresets.size(), 1u);
+    EXPECT_EQ (processor->userPresets[0].name, "Aaa Pad");
 }

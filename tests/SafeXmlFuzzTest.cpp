@@ -136,8 +136,8 @@ struct Mutator
         "/etc/passwd",
         "09 - tone.wav",
         ".",
-        "a\xe2\x80\xae"
-        "b",
+        ("a\xe2\x80\xae" // a right-to-left override between two letters
+         "b"),
         "\t",
         "~",
         "Kit/Name",

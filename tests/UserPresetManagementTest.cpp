@@ -88,7 +88,7 @@ TEST_F (UserPresetManagement, RenameAndDeleteChangeOnlyTheirPresetsFile)
 
     // Renamed: the file moves, the document's name follows, the star too, and the sound playing
     // keeps its preset under the new name.
-    ASSERT_EQ (processor.renameUserPreset (first, "  Warmer Pad "), "");
+    ASSERT_EQ (processor.renameUserPreset (oldFile, "  Warmer Pad "), "");
     EXPECT_FALSE (oldFile.exists());
     EXPECT_EQ (userNames(), (juce::StringArray{ "Pad/Other", "Pad/Warmer Pad" }));
     EXPECT_EQ (processor.getPresetNameAndCategory().first, "Warmer Pad");
@@ -100,12 +100,14 @@ TEST_F (UserPresetManagement, RenameAndDeleteChangeOnlyTheirPresetsFile)
     // Refused with the reason, nothing changed: a name taken, a name that cannot be a preset's,
     // an index that is gone.
     const auto before = userNames();
-    const auto warmer = (size_t) 1;
+    const auto warmer = processor.userPresets[1].file;
     EXPECT_TRUE (processor.renameUserPreset (warmer, "Other").contains ("already exists in Pad"));
     EXPECT_TRUE (processor.renameUserPreset (warmer, "..").contains ("cannot name a preset"));
     EXPECT_TRUE (processor.renameUserPreset (warmer, "a\nb").contains ("cannot name a preset"));
-    EXPECT_FALSE (processor.renameUserPreset (9, "x").isEmpty());
-    EXPECT_FALSE (processor.deleteUserPreset (9).isEmpty());
+    // A file no listed preset was read from (gone, or never one of them).
+    EXPECT_EQ (processor.renameUserPreset (oldFile, "x"), "the preset is no longer there");
+    EXPECT_EQ (processor.deleteUserPreset (folder.getChildFile ("x.vmpreset")),
+               "the preset is no longer there");
     EXPECT_EQ (userNames(), before);
 
     // A preset read through a link is never renamed or deleted through it.
@@ -119,8 +121,8 @@ TEST_F (UserPresetManagement, RenameAndDeleteChangeOnlyTheirPresetsFile)
         if (processor.userPresets[i].file == link)
             linked = i;
     ASSERT_EQ (processor.userPresets[linked].file, link);
-    EXPECT_TRUE (processor.deleteUserPreset (linked).contains ("is not a preset file"));
-    EXPECT_TRUE (processor.renameUserPreset (linked, "Moved").contains ("is not a preset file"));
+    EXPECT_TRUE (processor.deleteUserPreset (link).contains ("is not a preset file"));
+    EXPECT_TRUE (processor.renameUserPreset (link, "Moved").contains ("is not a preset file"));
     EXPECT_TRUE (other.existsAsFile());
     EXPECT_TRUE (link.isSymbolicLink());
     link.deleteFile();
@@ -131,15 +133,15 @@ TEST_F (UserPresetManagement, RenameAndDeleteChangeOnlyTheirPresetsFile)
     {
         const auto pad = userfolder::presets().getChildFile ("Pad");
         ASSERT_EQ (chmod (pad.getFullPathName().toRawUTF8(), 0555), 0);
-        EXPECT_FALSE (processor.renameUserPreset (0, "Renamed").isEmpty());
-        EXPECT_FALSE (processor.deleteUserPreset (0).isEmpty());
+        EXPECT_FALSE (processor.renameUserPreset (processor.userPresets[0].file, "Renamed").isEmpty());
+        EXPECT_FALSE (processor.deleteUserPreset (processor.userPresets[0].file).isEmpty());
         chmod (pad.getFullPathName().toRawUTF8(), 0755);
         EXPECT_EQ (userNames(), (juce::StringArray{ "Pad/Other", "Pad/Warmer Pad" }));
         EXPECT_EQ (pad.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 2);
     }
 
     // Deleted: its file and star go; the other preset stays.
-    ASSERT_EQ (processor.deleteUserPreset (1), "");
+    ASSERT_EQ (processor.deleteUserPreset (processor.userPresets[1].file), "");
     EXPECT_EQ (userNames(), juce::StringArray{ "Pad/Other" });
     EXPECT_FALSE (favourites::load().contains (favourites::keyOf (true, "Pad", "Warmer Pad")));
 }

@@ -1,10 +1,37 @@
 #include "drums/GrooveMidiFiles.h"
 
+#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace groovemidi
 {
 namespace
 {
 const juce::String dragPrefix = "drag-";
+
+/** Makes the drag folder if needed and says why it may not be used, or nothing. The temporary
+    folder is usually shared by every user: ours must be a real folder that we own and nobody
+    else may write in, or someone could slip links into it for the cleanup to follow. */
+juce::String rootProblem (const juce::File& root)
+{
+    if (root.isSymbolicLink() || (root.exists() && ! root.isDirectory()))
+        return "\"" + root.getFullPathName() + "\" is not a folder of Velmora's";
+    if (! root.createDirectory())
+        return "cannot make the folder \"" + root.getFullPathName() + "\"";
+#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+    struct stat info
+    {
+    };
+    const auto path = root.getFullPathName().toRawUTF8();
+    if (lstat (path, &info) != 0 || ! S_ISDIR (info.st_mode) || info.st_uid != getuid())
+        return "\"" + root.getFullPathName() + "\" belongs to someone else";
+    if ((info.st_mode & 077) != 0 && chmod (path, 0700) != 0)
+        return "cannot make \"" + root.getFullPathName() + "\" private";
+#endif
+    return {};
+}
 
 /** A folder writeDragFile made: a real folder (no link) with the drag prefix. */
 bool isDragSubfolder (const juce::File& folder)
@@ -41,10 +68,8 @@ DragFile writeDragFile (const juce::MemoryBlock& data, const juce::String& fileN
     cleanDragFolder();
 
     const auto root = dragFolder();
-    if (root.isSymbolicLink() || (root.exists() && ! root.isDirectory()))
-        return { {}, "\"" + root.getFullPathName() + "\" is not a folder of Velmora's" };
-    if (! root.createDirectory())
-        return { {}, "cannot make the folder \"" + root.getFullPathName() + "\"" };
+    if (auto problem = rootProblem (root); problem.isNotEmpty())
+        return { {}, problem };
 
     auto folder =
         root.getNonexistentChildFile (dragPrefix + juce::String (juce::Time::currentTimeMillis()), {}, false);
@@ -63,7 +88,7 @@ DragFile writeDragFile (const juce::MemoryBlock& data, const juce::String& fileN
 void cleanDragFolder (juce::RelativeTime maxAge)
 {
     const auto root = dragFolder();
-    if (! root.isDirectory() || root.isSymbolicLink())
+    if (! root.isDirectory() || rootProblem (root).isNotEmpty())
         return;
 
     const auto cutOff = juce::Time::getCurrentTime() - maxAge;

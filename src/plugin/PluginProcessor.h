@@ -86,11 +86,11 @@ public:
     saveCurrentAsPreset (const juce::String& name, const juce::String& category,
                          userpresets::OnExisting onExisting = userpresets::OnExisting::replace);
 
-    /** Renames or deletes user preset `index` (message thread): its file, its star, and the name
-        of the sound playing when that was the preset. Empty when done, else why not; a failure
-        leaves the file as it was. */
-    juce::String renameUserPreset (size_t index, const juce::String& newName);
-    juce::String deleteUserPreset (size_t index);
+    /** Renames or deletes the user preset read from `presetFile` (message thread): its file, its
+        star, and the name of the sound playing when that was the preset. Empty when done, else
+        why not; a failure leaves the file as it was. */
+    juce::String renameUserPreset (const juce::File& presetFile, const juce::String& newName);
+    juce::String deleteUserPreset (const juce::File& presetFile);
 
     /** The category a save under `category` goes to: that one when it is a preset category, else
         the current sound's, else "Pad". */

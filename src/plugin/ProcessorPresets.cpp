@@ -6,6 +6,8 @@
 #include "presets/Favourites.h"
 #include "presets/UserPresets.h"
 
+#include <algorithm>
+
 void VelmoraProcessor::loadPreset (int index, bool animate)
 {
     const auto& list = factoryPresets();
@@ -105,12 +107,25 @@ std::optional<userpresets::Saved> VelmoraProcessor::saveCurrentAsPreset (const j
     return userpresets::Saved{ trimmed, used };
 }
 
-juce::String VelmoraProcessor::renameUserPreset (size_t index, const juce::String& newName)
+namespace
 {
-    if (index >= userPresets.size())
+/** The user preset read from `file`, if it is still listed. */
+const Preset* userPresetOf (const std::vector<Preset>& presets, const juce::File& file)
+{
+    const auto found =
+        std::find_if (presets.begin(), presets.end(),
+                      [&] (const Preset& p) { return file != juce::File() && p.file == file; });
+    return found != presets.end() ? &*found : nullptr;
+}
+} // namespace
+
+juce::String VelmoraProcessor::renameUserPreset (const juce::File& presetFile, const juce::String& newName)
+{
+    const auto* listed = userPresetOf (userPresets, presetFile);
+    if (listed == nullptr)
         return "the preset is no longer there";
 
-    const auto preset = userPresets[index];
+    const auto preset = *listed;
     if (auto error = userpresets::rename (userfolder::presets(), preset, newName); error.isNotEmpty())
         return error;
 
@@ -123,12 +138,13 @@ juce::String VelmoraProcessor::renameUserPreset (size_t index, const juce::Strin
     return {};
 }
 
-juce::String VelmoraProcessor::deleteUserPreset (size_t index)
+juce::String VelmoraProcessor::deleteUserPreset (const juce::File& presetFile)
 {
-    if (index >= userPresets.size())
+    const auto* listed = userPresetOf (userPresets, presetFile);
+    if (listed == nullptr)
         return "the preset is no longer there";
 
-    const auto preset = userPresets[index];
+    const auto preset = *listed;
     if (auto error = userpresets::remove (userfolder::presets(), preset); error.isNotEmpty())
         return error;
 

@@ -45,31 +45,49 @@ juce::File file()
     return userfolder::root().getChildFile ("Favourites.txt");
 }
 
-juce::StringArray load()
+namespace
+{
+struct Loaded
 {
     juce::StringArray keys;
+    bool unreadable = false; // there is something at the file's place that could not be read
+};
+
+Loaded read()
+{
+    Loaded loaded;
     const auto source = file();
-    if (! userfolder::isPlainFile (source) || source.getSize() > maxBytes)
-        return keys;
+    if (! source.exists() && ! source.isSymbolicLink())
+        return loaded;
 
     juce::MemoryBlock data;
-    if (! source.loadFileAsData (data) ||
+    if (! userfolder::isPlainFile (source) || source.getSize() > maxBytes || ! source.loadFileAsData (data) ||
         ! printabletext::isStrictUtf8 (static_cast<const char*> (data.getData()), data.getSize()))
-        return keys;
+    {
+        loaded.unreadable = true;
+        return loaded;
+    }
 
     juce::StringArray lines;
     lines.addLines (data.toString());
     for (const auto& line : lines)
         if (isKey (line))
-            keys.addIfNotAlreadyThere (line);
-    return keys;
+            loaded.keys.addIfNotAlreadyThere (line);
+    return loaded;
+}
+} // namespace
+
+juce::StringArray load()
+{
+    return read().keys;
 }
 
 bool set (const juce::String& key, bool favourite)
 {
-    if (! isKey (key))
+    auto [keys, unreadable] = read();
+    // A file that cannot be read is never written over: the stars in it would be lost.
+    if (! isKey (key) || unreadable)
         return false;
-    auto keys = load();
     if (keys.contains (key) == favourite)
         return true;
     if (favourite)
@@ -81,7 +99,9 @@ bool set (const juce::String& key, bool favourite)
 
 bool rename (const juce::String& from, const juce::String& to)
 {
-    auto keys = load();
+    auto [keys, unreadable] = read();
+    if (unreadable)
+        return false;
     if (! keys.contains (from) || ! isKey (to))
         return true;
     keys.set (keys.indexOf (from), to);

@@ -20,7 +20,8 @@ juce::File file();
 juce::StringArray load();
 
 /** Adds or removes a key and writes the file whole (a temporary file moved over it). False, with
-    the file as it was, when it cannot be written. */
+    the file as it was, when it cannot be written, or when it is there but cannot be read (a
+    file written over would lose the stars in it). */
 bool set (const juce::String& key, bool favourite);
 
 /** Moves a star from one key to another (a renamed preset); false when it cannot be written. */

@@ -30,7 +30,17 @@ juce::File DrumPage::writeDragMidi()
 
 bool DrumPage::exportMidiTo (const juce::File& target)
 {
-    auto file = target.hasFileExtension ("mid;midi") ? target : target.withFileExtension ("mid");
+    // A name without ".mid" gets it added (never in place of another extension); the chooser only
+    // asked about replacing the name as typed, so a file already there under the longer name stays.
+    const auto file =
+        target.hasFileExtension ("mid;midi") ? target : target.getSiblingFile (target.getFileName() + ".mid");
+    if (file != target && file.exists())
+    {
+        showMidiMessage ("Could not export the MIDI file: \"" + file.getFileName() +
+                             "\" already exists - choose it to replace it",
+                         true);
+        return false;
+    }
     if (const auto error = groovemidi::writeFile (createGrooveMidi(), file); error.isNotEmpty())
     {
         showMidiMessage ("Could not export the MIDI file: " + error, true);

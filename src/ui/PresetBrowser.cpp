@@ -16,7 +16,11 @@ void PresetBrowser::addTo (juce::Component& view)
     {
         auto* tab = categoryTabs.add (new ui::TabButton (categories[i]));
         tab->setWantsKeyboardFocus (false);
-        tab->onClick = [this, i] { selectCategory (i, true); };
+        tab->onClick = [this, i]
+        {
+            clearFilteredList(); // the tab's list is the one previous and next walk now
+            selectCategory (i, true);
+        };
         view.addAndMakeVisible (tab);
     }
 
@@ -205,9 +209,10 @@ void PresetBrowser::updatePresetDisplay()
                                   [this] (const ListedPreset& entry) { return isCurrent (entry); });
     if (position == listedPresets.end())
         position = std::find_if (listedPresets.begin(), listedPresets.end(),
-                                 [&] (const ListedPreset& entry) {
+                                 [this, &factory, shownName = name] (const ListedPreset& entry)
+                                 {
                                      return (entry.isUser ? processor.userPresets[entry.index].name
-                                                          : factory[entry.index].name) == name;
+                                                          : factory[entry.index].name) == shownName;
                                  });
     presetBox.repaint(); // the badge
     if (position != listedPresets.end())

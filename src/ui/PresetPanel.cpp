@@ -92,7 +92,8 @@ void PresetPanel::rebuildRows()
                               factory[i].name,
                               factory[i].category,
                               {},
-                              favourites.contains (favourites::keyOf (factory[i])) });
+                              favourites.contains (favourites::keyOf (factory[i])),
+                              {} });
     for (size_t i = 0; i < processor.userPresets.size(); ++i)
     {
         const auto& preset = processor.userPresets[i];
@@ -100,7 +101,8 @@ void PresetPanel::rebuildRows()
                           preset.name,
                           preset.category,
                           {},
-                          favourites.contains (favourites::keyOf (preset)) });
+                          favourites.contains (favourites::keyOf (preset)),
+                          preset.file });
     }
 
     for (auto& row : rows)
@@ -111,6 +113,7 @@ void PresetPanel::rebuildRows()
             row.tags = *tags;
     }
     shownTagSerial = presetTags->serial.load();
+    shownPresetSerial = processor.presetSerial.load();
 }
 
 void PresetPanel::refresh()
@@ -163,7 +166,10 @@ void PresetPanel::open()
 {
     endMode();
     message.clear();
+    messageIsError = false;
+    // Presets saved, renamed or deleted by another instance since; the header lists them too.
     processor.userPresets = loadUserPresets();
+    ++processor.presetSerial;
     rebuildRows();
     refresh();
     setVisible (true);
@@ -215,9 +221,8 @@ void PresetPanel::toggleFavourite (int row)
     if (! juce::isPositiveAndBelow (row, (int) shown.size()))
         return;
     auto& entry = rows[shown[(size_t) row]];
-    const auto& preset = entry.listed.isUser ? processor.userPresets[entry.listed.index]
-                                             : factoryPresets()[entry.listed.index];
-    if (! favourites::set (favourites::keyOf (preset), ! entry.favourite))
+    if (! favourites::set (favourites::keyOf (entry.listed.isUser, entry.category, entry.name),
+                           ! entry.favourite))
     {
         message = "The favourites could not be saved in " + favourites::file().getFullPathName();
         messageIsError = true;
@@ -256,11 +261,10 @@ void PresetPanel::startRename()
 bool PresetPanel::commitRename (const juce::String& newName)
 {
     const auto* row = selectedRow();
-    if (mode != Mode::renaming || row == nullptr || ! row->listed.isUser ||
-        row->listed.index >= processor.userPresets.size())
+    if (mode != Mode::renaming || row == nullptr || ! row->listed.isUser)
         return false;
 
-    if (auto error = processor.renameUserPreset (row->listed.index, newName); error.isNotEmpty())
+    if (auto error = processor.renameUserPreset (row->file, newName); error.isNotEmpty())
     {
         message = "Not renamed: " + error;
         messageIsError = true;
@@ -269,6 +273,8 @@ bool PresetPanel::commitRename (const juce::String& newName)
     }
 
     const auto renamed = newName.trim();
+    message.clear();
+    messageIsError = false;
     endMode();
     rebuildRows();
     refresh();
@@ -281,11 +287,10 @@ bool PresetPanel::commitRename (const juce::String& newName)
 void PresetPanel::startDelete()
 {
     const auto* row = selectedRow();
-    if (row == nullptr || ! row->listed.isUser || row->listed.index >= processor.userPresets.size())
+    if (row == nullptr || ! row->listed.isUser)
         return;
     mode = Mode::deleting;
-    message = "Delete \"" + row->name + "\"? This removes the file " +
-              processor.userPresets[row->listed.index].file.getFullPathName();
+    message = "Delete \"" + row->name + "\"? This removes the file " + row->file.getFullPathName();
     messageIsError = false;
     confirmButton.setButtonText ("Delete");
     resized();
@@ -299,13 +304,15 @@ bool PresetPanel::confirmDelete()
     if (mode != Mode::deleting || row == nullptr || ! row->listed.isUser)
         return false;
 
-    if (auto error = processor.deleteUserPreset (row->listed.index); error.isNotEmpty())
+    if (auto error = processor.deleteUserPreset (row->file); error.isNotEmpty())
     {
         message = "Not deleted: " + error;
         messageIsError = true;
         repaint();
         return false;
     }
+    message.clear();
+    messageIsError = false;
     endMode();
     rebuildRows();
     refresh();
@@ -314,9 +321,8 @@ bool PresetPanel::confirmDelete()
 
 void PresetPanel::showFile()
 {
-    if (const auto* row = selectedRow();
-        row != nullptr && row->listed.isUser && row->listed.index < processor.userPresets.size())
-        processor.userPresets[row->listed.index].file.revealToUser();
+    if (const auto* row = selectedRow(); row != nullptr && row->listed.isUser && row->file.existsAsFile())
+        row->file.revealToUser();
 }
 
 void PresetPanel::endMode()
@@ -409,23 +415,38 @@ void PresetPanel::selectedRowsChanged (int)
 
 void PresetPanel::timerCallback()
 {
-    // Tags measured in the background since the list was made.
-    if (presetTags->serial.load() == shownTagSerial)
+    followChanges();
+}
+
+void PresetPanel::followChanges()
+{
+    // A rename or delete being asked keeps its row: the list catches up afterwards.
+    if (mode != Mode::browsing)
         return;
-    const int selected = list.getSelectedRow();
-    const auto selectedRowIndex =
-        juce::isPositiveAndBelow (selected, (int) shown.size()) ? shown[(size_t) selected] : rows.size();
+
+    // Presets saved elsewhere meanwhile (the header, the sound designer) move the user presets'
+    // places: the rows are made again. Otherwise only tags measured since are taken in.
+    const bool presetsChanged = processor.presetSerial.load() != shownPresetSerial;
+    if (! presetsChanged && presetTags->serial.load() == shownTagSerial)
+        return;
+
+    const auto* before = selectedRow();
+    const auto selectedName = before != nullptr ? before->name : juce::String();
+    const auto selectedFile = before != nullptr ? before->file : juce::File();
+    const bool selectedUser = before != nullptr && before->listed.isUser;
     rebuildRows();
-    const auto query = search.getText();
-    if (query.trim().isEmpty())
+    if (! presetsChanged && search.getText().trim().isEmpty())
     {
         list.repaint();
         return;
     }
     refresh();
     for (size_t i = 0; i < shown.size(); ++i)
-        if (shown[i] == selectedRowIndex)
+    {
+        const auto& row = rows[shown[i]];
+        if (row.listed.isUser == selectedUser && row.name == selectedName && row.file == selectedFile)
             list.selectRow ((int) i);
+    }
 }
 
 bool PresetPanel::keyPressed (const juce::KeyPress& key)

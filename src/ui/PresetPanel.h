@@ -39,6 +39,7 @@ public:
         juce::String name, category;
         juce::StringArray tags;
         bool favourite = false;
+        juce::File file; // where one of yours was read from
     };
 
     const std::vector<Row>& getRows() const noexcept { return rows; }
@@ -58,6 +59,10 @@ public:
     void startDelete();
     bool confirmDelete();
     void showFile();
+
+    /** What the panel's timer does: takes in tags measured since, and makes the rows again when
+        presets were saved, renamed or deleted elsewhere (not while a rename or delete asks). */
+    void followChanges();
 
     void paint (juce::Graphics&) override;
     void resized() override;
@@ -107,4 +112,5 @@ private:
     std::vector<size_t> shown;
     int filter = 0; // 0 All, 1..7 the categories, 8 Favourites, 9 Your sounds
     int shownTagSerial = -1;
+    int shownPresetSerial = -1; // the processor's preset serial when the rows were made
 };

@@ -338,6 +338,11 @@ RenderOptions parseRenderOptions (const juce::StringArray& args)
         throw RenderError ("--export-straight goes with --export-groove-midi");
     if (o.listTags && ! o.listPresets)
         throw RenderError ("--tags goes with --list-presets");
+    if ((o.listPresets || o.find) &&
+        (o.outFile != juce::File() || o.screenshotFile != juce::File() || o.saveStateFile != juce::File() ||
+         o.exportGrooveMidiFile != juce::File() || o.savePresetName.isNotEmpty() ||
+         o.saveKitName.isNotEmpty()))
+        throw RenderError ("--list-presets and --find print and exit: give them without files to write");
     if (o.search && ! o.browserPage)
         throw RenderError ("--search goes with --page browser");
     if (o.keyboardMapFile != juce::File() && o.tuningFile == juce::File())
