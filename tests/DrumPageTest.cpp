@@ -451,9 +451,7 @@ TEST_F (DrumPageTest, TheGrooveLeavesAsMidiByDragAndByExport)
     EXPECT_TRUE (first.isAChildOf (groovemidi::dragFolder()));
     EXPECT_EQ (contentsOf (first), expected);
     EXPECT_NEAR (tempoOf (contentsOf (first)), 97.0, 1.0e-3);
-    struct stat folderInfo
-    {
-    };
+    struct stat folderInfo = {};
     ASSERT_EQ (stat (groovemidi::dragFolder().getFullPathName().toRawUTF8(), &folderInfo), 0);
     EXPECT_EQ (folderInfo.st_mode & 077, 0u) << "the drag folder in the shared temporary folder is private";
     const auto back = groovemidi::read (contentsOf (first));

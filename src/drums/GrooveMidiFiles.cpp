@@ -21,9 +21,7 @@ juce::String rootProblem (const juce::File& root)
     if (! root.createDirectory())
         return "cannot make the folder \"" + root.getFullPathName() + "\"";
 #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
-    struct stat info
-    {
-    };
+    struct stat info = {};
     const auto path = root.getFullPathName().toRawUTF8();
     if (lstat (path, &info) != 0 || ! S_ISDIR (info.st_mode) || info.st_uid != getuid())
         return "\"" + root.getFullPathName() + "\" belongs to someone else";
