@@ -127,7 +127,7 @@ public:
     int shownHistorySerial = -1;
     int shownMidiLearnSerial = -1;
 
-    inline static const juce::Rectangle<int> presetPanelBounds{ 16, 60, 748, 830 };
+    inline static const juce::Rectangle<int> presetPanelBounds{ 16, 60, 748, 706 };
     inline static const juce::Rectangle<int> statusPillBounds{ 990, 15, 132, 24 };
     inline static const juce::Rectangle<int> shineBounds{ 0, 54, canvasWidth, 2 };
 

@@ -38,7 +38,7 @@ juce::String renderUsage()
        velmora-render --list-presets [--tags]
        velmora-render --find QUERY
        velmora-render --store-api-key < key.txt
-       velmora-render --screenshot FILE.png [--page synth|drums|browser] [--scale S] [setup options]
+       velmora-render --screenshot FILE.png [--page synth|drums|mixer|browser] [--scale S] [setup options]
 
 Renders MIDI through the Velmora instrument into a WAV file (32-bit float).
 
@@ -121,9 +121,9 @@ After rendering:
 Pictures (no display needed):
   --screenshot FILE.png  paint the editor after every other option (and after the audio, if
                          any: the visualiser then shows its end); alone it renders no audio
-  --page synth|drums|browser
-                         which page to show (default synth; browser: the synth page with the
-                         preset browser panel open)
+  --page synth|drums|mixer|browser
+                         which page to show (default synth; mixer: the drum page's mixer;
+                         browser: the synth page with the preset browser panel open)
   --search TEXT          with --page browser: typed into the browser's search
   --scale S              editor scale, kept within 0.55 to 1.5 (default: the state's, else 0.85)
 )";
@@ -300,10 +300,11 @@ RenderOptions parseRenderOptions (const juce::StringArray& args)
         else if (arg == "--page")
         {
             const auto page = value();
-            if (page != "synth" && page != "drums" && page != "browser")
-                throw RenderError ("--page must be synth, drums or browser, not '" + page.toStdString() +
-                                   "'");
-            o.drumsPage = page == "drums";
+            if (page != "synth" && page != "drums" && page != "mixer" && page != "browser")
+                throw RenderError ("--page must be synth, drums, mixer or browser, not '" +
+                                   page.toStdString() + "'");
+            o.drumsPage = page == "drums" || page == "mixer";
+            o.mixerPage = page == "mixer";
             o.browserPage = page == "browser";
         }
         else if (arg == "--search")

@@ -68,6 +68,7 @@ struct RenderOptions
     // A picture of the editor, painted after everything else.
     juce::File screenshotFile;
     bool drumsPage = false;
+    bool mixerPage = false;             // the drum page showing its mixer
     bool browserPage = false;           // the synth page with the preset browser panel open
     std::optional<juce::String> search; // typed into the browser's search
     std::optional<double> scale;

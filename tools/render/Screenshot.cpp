@@ -21,6 +21,9 @@ void saveScreenshot (VelmoraProcessor& processor, const RenderOptions& options)
     editor.view.clockSeconds = 0.0;
     editor.view.visualiser.clock = 0.0;
 
+    if (options.mixerPage)
+        editor.view.drumPage.showView (1);
+
     if (options.browserPage)
     {
         // Every preset's tags first (measured now or read from the cache), so the list shows them.
