@@ -3,6 +3,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <optional>
+#include <string>
+
 namespace
 {
 using benchsupport::blockSize;
@@ -24,10 +27,19 @@ void heaviestPatch (VelmoraProcessor& p)
     setPlain (p, "reverb", 0.5f);
 }
 
-void runHeldNotes (benchmark::State& state, int numNotes, void (*patch) (VelmoraProcessor&))
+void runHeldNotes (benchmark::State& state, int numNotes, void (*patch) (VelmoraProcessor&),
+                   std::optional<voicekernel::Path> path = {})
 {
+    if (path && ! voicekernel::isSupported (*path))
+    {
+        state.SkipWithError ("this CPU lacks the path's instruction set");
+        return;
+    }
+
     VelmoraProcessor processor;
     processor.setRandomSeed (1);
+    if (path)
+        processor.setVoiceKernel (*path);
     if (patch != nullptr)
         patch (processor);
     processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
@@ -51,6 +63,13 @@ void runHeldNotes (benchmark::State& state, int numNotes, void (*patch) (Velmora
 
     state.counters["realtime_x"] = benchmark::Counter ((double) state.iterations() * blockSize / sampleRate,
                                                        benchmark::Counter::kIsRate);
+    state.SetLabel (std::string ("voice kernel ") + processor.getVoiceKernelName());
+}
+
+// The same patches on each path of the voice kernel (argument: 0 portable, 1 AVX2, 2 AVX-512).
+voicekernel::Path pathArgument (const benchmark::State& state)
+{
+    return static_cast<voicekernel::Path> (state.range (0));
 }
 
 void DefaultPatch8Notes (benchmark::State& state)
@@ -61,7 +80,17 @@ void HeaviestPatch16Notes (benchmark::State& state)
 {
     runHeldNotes (state, 16, heaviestPatch);
 }
+void DefaultPatch8NotesOnPath (benchmark::State& state)
+{
+    runHeldNotes (state, 8, nullptr, pathArgument (state));
+}
+void HeaviestPatch16NotesOnPath (benchmark::State& state)
+{
+    runHeldNotes (state, 16, heaviestPatch, pathArgument (state));
+}
 } // namespace
 
 BENCHMARK (DefaultPatch8Notes)->Unit (benchmark::kMicrosecond);
 BENCHMARK (HeaviestPatch16Notes)->Unit (benchmark::kMicrosecond);
+BENCHMARK (DefaultPatch8NotesOnPath)->Unit (benchmark::kMicrosecond)->DenseRange (0, 2);
+BENCHMARK (HeaviestPatch16NotesOnPath)->Unit (benchmark::kMicrosecond)->DenseRange (0, 2);

@@ -135,6 +135,17 @@ void VelmoraProcessor::setRandomSeed (juce::int64 seed)
     arp.setSeed (seed + 1000);
 }
 
+void VelmoraProcessor::setVoiceKernel (voicekernel::Path path)
+{
+    for (auto* voice : synth.getSynthVoices())
+        voice->setKernel (path);
+}
+
+const char* VelmoraProcessor::getVoiceKernelName() const
+{
+    return synth.getSynthVoices().front()->getKernel().name;
+}
+
 void VelmoraProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     const int maxBlock = std::max (1, maximumExpectedSamplesPerBlock);
@@ -148,7 +159,7 @@ void VelmoraProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamp
     monoLegato.prepare();
     monoLegato.reset();
     sequencerClock.prepare (sampleRate);
-    effects.prepare (sampleRate, maxBlock, params::load (synthParams.volume));
+    effects.prepare (sampleRate, params::load (synthParams.volume));
     drums.prepareToPlay (sampleRate);
     drumBus.setSize (2, maxBlock, false, true, false);
 

@@ -106,6 +106,11 @@ public:
     /** Seeds every random generator of the engines, for repeatable renders and tests. */
     void setRandomSeed (juce::int64 seed);
 
+    /** Runs every voice on one path of the voice kernel (the CPU's widest by default), so tests,
+        benchmarks and the renderer can compare them. Not for the audio thread. */
+    void setVoiceKernel (voicekernel::Path path);
+    const char* getVoiceKernelName() const;
+
     //==============================================================================
     // Sound history (message thread). A step is recorded when a change has finished: the end of
     // an editor gesture, a preset load, an applied reply, a grid stroke, a kit or sample change,

@@ -8,15 +8,14 @@ constexpr float chorusRate = 0.8f;
 constexpr float chorusDepth = 0.35f;
 constexpr float chorusCentreDelayMs = 8.0f;
 
-juce::Reverb::Parameters reverbParameters (float amount)
+RoomReverb::Parameters reverbParameters (float amount)
 {
-    juce::Reverb::Parameters p;
+    RoomReverb::Parameters p;
     p.roomSize = 0.55f + 0.4f * amount;
     p.damping = 0.45f;
     p.wetLevel = 0.45f * amount;
     p.dryLevel = 1.0f - 0.3f * amount;
     p.width = 1.0f;
-    p.freezeMode = 0.0f;
     return p;
 }
 } // namespace
@@ -32,7 +31,7 @@ double Effects::reverbDecaySeconds (float reverbAmount) noexcept
     if (! (p.wetLevel > 0.0f))
         return 0.0;
 
-    // The framework's reverb: eight parallel combs whose feedback is 0.7 + 0.28 x room size; the
+    // The room: eight parallel combs whose feedback is 0.7 + 0.28 x room size; the
     // longest comb (1617 samples plus 23 of stereo spread at 44.1 kHz, scaled with the rate)
     // decays slowest. Its damping filter passes low frequencies at full gain, so the low end
     // loses -20 log10 (feedback) dB per trip round that comb.
@@ -41,17 +40,15 @@ double Effects::reverbDecaySeconds (float reverbAmount) noexcept
     return 3.0 * longestComb / -std::log10 (feedback);
 }
 
-void Effects::prepare (double sampleRate, int maxBlockSize, float volumeDb)
+void Effects::prepare (double sampleRate, float volumeDb)
 {
-    chorusBlockSize = juce::jmax (1, maxBlockSize);
-    chorus.prepare ({ sampleRate, (juce::uint32) chorusBlockSize, 2 });
+    chorus.prepare (sampleRate);
     chorus.setRate (chorusRate);
     chorus.setDepth (chorusDepth);
     chorus.setCentreDelay (chorusCentreDelayMs);
     chorus.setFeedback (0.0f);
 
-    reverb.setSampleRate (sampleRate);
-    reverb.reset();
+    reverb.prepare (sampleRate);
 
     const float gain = volumeGain (volumeDb);
     volume.reset ((int) std::floor (0.02 * sampleRate));
@@ -72,16 +69,7 @@ void Effects::process (juce::AudioBuffer<float>& buffer, int numSamples, float c
             chorus.setCentreDelay (chorusCentreDelayMs);
             chorus.setFeedback (0.0f);
             chorus.setMix (chorusAmount * 0.5f);
-
-            // A host may send more samples than it announced; the chorus's scratch buffers hold
-            // only the announced block, so longer blocks go through in pieces.
-            juce::dsp::AudioBlock<float> whole (buffer.getArrayOfWritePointers(), 2, (size_t) numSamples);
-            for (int start = 0; start < numSamples; start += chorusBlockSize)
-            {
-                auto piece = whole.getSubBlock ((size_t) start,
-                                                (size_t) juce::jmin (chorusBlockSize, numSamples - start));
-                chorus.process (juce::dsp::ProcessContextReplacing<float> (piece));
-            }
+            chorus.process (buffer.getWritePointer (0), buffer.getWritePointer (1), numSamples);
         }
 
         reverb.setParameters (reverbParameters (reverbAmount));

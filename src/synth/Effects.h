@@ -1,13 +1,15 @@
 #pragma once
 
+#include "synth/RoomReverb.h"
+#include "synth/StereoChorus.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
-#include <juce_dsp/juce_dsp.h>
 
 /** The synth's effect chain: chorus, reverb and the smoothed output volume. */
 class Effects
 {
 public:
-    void prepare (double sampleRate, int maxBlockSize, float volumeDb);
+    void prepare (double sampleRate, float volumeDb);
 
     /** Chorus and reverb run only on two or more channels; the volume applies to all. */
     void process (juce::AudioBuffer<float>& buffer, int numSamples, float chorusAmount, float reverbAmount,
@@ -19,8 +21,7 @@ public:
     static double reverbDecaySeconds (float reverbAmount) noexcept;
 
 private:
-    juce::dsp::Chorus<float> chorus;
-    int chorusBlockSize = 1; // the chorus keeps per-sample scratch of this size
-    juce::Reverb reverb;
+    StereoChorus chorus;
+    RoomReverb reverb;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> volume;
 };

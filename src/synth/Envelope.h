@@ -70,6 +70,17 @@ public:
 
     bool isActive() const noexcept { return state != State::idle; }
 
+    /** Holding the sustain level: every sample until the next noteOff() or setParameters() is
+        sustainSample(), so a run of them needs no stepping. */
+    bool isSustaining() const noexcept { return state == State::sustain; }
+
+    /** While sustaining, the next sample (and every one after it). */
+    float sustainSample() noexcept
+    {
+        level = parameters.sustain;
+        return level;
+    }
+
     float getNextSample() noexcept
     {
         switch (state)

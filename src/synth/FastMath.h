@@ -6,8 +6,13 @@
 
 // Branch-free approximations that vectorise inside simple loops. Their error stays near float
 // precision: below 1e-7 absolute for sine and tanh, below 2e-7 relative for exp2.
+//
+// They have internal linkage: the voice kernels include them in units built for different
+// instruction sets, and a wide unit's copy must never stand in for another's at link time.
 
 namespace fastmath
+{
+namespace
 {
 constexpr float twoPi = 6.28318530717958647692f;
 
@@ -69,4 +74,5 @@ inline float tanh (float x)
     const float t = em1 / (em1 + 2.0f);
     return x < 0.0f ? -t : t;
 }
+} // namespace
 } // namespace fastmath

@@ -52,7 +52,8 @@ public:
         without a status byte are ignored. */
     void add (const juce::uint8* data, int size, int sample)
     {
-        if (data == nullptr || size <= 0 || size > (int) std::numeric_limits<juce::uint16>::max() || data[0] < 0x80)
+        if (data == nullptr || size <= 0 || size > (int) std::numeric_limits<juce::uint16>::max() ||
+            data[0] < 0x80)
             return;
         if (data[0] < 0xf0)
             size = std::min (size, juce::MidiMessage::getMessageLengthFromFirstByte (data[0]));

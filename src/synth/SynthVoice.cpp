@@ -10,33 +10,6 @@ namespace
 {
 constexpr float residualDecay = 0.993f;
 constexpr float oscillatorPan[SynthVoice::numOscillators] = { -0.35f, 0.35f, -1.0f, 1.0f };
-constexpr float minIncrement = 0.000001f;
-constexpr float maxIncrement = 0.49f;
-
-// Polynomial band-limiting correction around the wrap of a phase t with increment dt (given
-// as its inverse): 2x − x² − 1 with x = t/dt just after the wrap, (x + 1)² with x = (t − 1)/dt
-// just before it, 0 elsewhere.
-inline float blep (float t, float invDt)
-{
-    const float x1 = t * invDt;  // t < dt  ⇔  x1 < 1
-    const float x2 = x1 - invDt; // t > 1 − dt  ⇔  x2 > −1
-    const float early = x1 * (2.0f - x1) - 1.0f;
-    const float late = (x2 + 1.0f) * (x2 + 1.0f);
-    return x1 < 1.0f ? early : (x2 > -1.0f ? late : 0.0f);
-}
-
-// Fractional part of a phase; t is never negative here, so truncation is the floor.
-inline float wrapUnit (float t)
-{
-    return t - (float) (int) t;
-}
-
-inline float squareWave (float t, float invDt)
-{
-    const float naive = t < 0.5f ? 1.0f : -1.0f;
-    return naive + blep (t, invDt) - blep (wrapUnit (t + 0.5f), invDt);
-}
-
 // Where the triangle's leaky integrator settles at phase t. Per unit of phase the integrator
 // moves by 4s - v/2, so its periodic solution rises from -A to A over the first half cycle and
 // falls back over the second, with A = 8 tanh(1/8). Starting there, a note's first cycles are
@@ -49,7 +22,10 @@ inline float steadyTriangle (float t)
 }
 } // namespace
 
-SynthVoice::SynthVoice (float& sharedLastPitch) : lastPitch (sharedLastPitch) {}
+SynthVoice::SynthVoice (float& sharedLastPitch)
+    : lastPitch (sharedLastPitch), kernel (&voicekernel::kernelFor (voicekernel::defaultPath()))
+{
+}
 
 double SynthVoice::notePitch (int midiNote) noexcept
 {
@@ -101,8 +77,7 @@ void SynthVoice::startNote (int midiNote, float velocity, juce::SynthesiserSound
     }
 
     lfoPhase = 0.0f;
-    s1 = {};
-    s2 = {};
+    filter.s1[0] = filter.s1[1] = filter.s2[0] = filter.s2[1] = 0.0f;
     dcBlocker.reset();
     smoothedCutoff = -1.0f;
     sampleCounter = 0;
@@ -247,181 +222,40 @@ void SynthVoice::updateFilter (float lfo, float filterEnvelopeValue)
     const float fc = juce::jlimit (20.0f, 0.45f * rate, std::exp2 (smoothedCutoff));
     const float g = std::tan (juce::MathConstants<float>::pi * fc / rate);
     const float k = 2.0f - 1.96f * juce::jlimit (0.0f, 1.0f, params.resonance);
-    a1 = 1.0f / (1.0f + g * (g + k));
-    a2 = g * a1;
-    a3 = g * a2;
+    filter.a1 = 1.0f / (1.0f + g * (g + k));
+    filter.a2 = g * filter.a1;
+    filter.a3 = g * filter.a2;
 }
 
-namespace
+void SynthVoice::preparePitch (const float* lfo, float invRate, int length)
 {
-struct SineShape
-{
-    float operator() (float t, float) const { return fastmath::sin2pi (t); }
-};
-
-struct SawShape
-{
-    float operator() (float t, float invDt) const { return 2.0f * t - 1.0f - blep (t, invDt); }
-};
-
-struct SquareShape
-{
-    float operator() (float t, float invDt) const { return squareWave (t, invDt); }
-};
-
-// One copy over a run whose increments stay inside their limits: every phase follows from the
-// start phase and the running sum of the base increments, so the loop carries no dependency.
-template <typename Shape>
-float addLinearCopy (Shape shape, float t0, float ratio, const float* __restrict base,
-                     const float* __restrict invBase, const float* __restrict offset, int length, float gainL,
-                     float gainR, float* __restrict sumL, float* __restrict sumR)
-{
-    // The loop always covers a whole run: a constant trip count vectorises without prologue or
-    // epilogue, and the samples past the end of a short run are simply not used.
-    const float invRatio = 1.0f / ratio;
-    for (int i = 0; i < SynthVoice::runLength; ++i)
-    {
-        const float t = wrapUnit (t0 + ratio * offset[i]);
-        const float v = shape (t, invRatio * invBase[i]);
-        sumL[i] += v * gainL;
-        sumR[i] += v * gainR;
-    }
-    return wrapUnit (t0 + ratio * (offset[length - 1] + base[length - 1]));
-}
-} // namespace
-
-void SynthVoice::addCopies (int osc, const float* base, const float* invBase, const float* phaseOffset,
-                            float minBase, float maxBase, int length, float* sumL, float* sumR)
-{
-    auto& c = copies[(size_t) osc];
-    const int wave = params.osc[(size_t) osc].wave;
-
-    alignas (16) float t[runLength];
-    alignas (16) float dt[runLength];
-    alignas (16) float invDt[runLength];
-    alignas (16) float value[runLength];
-
-    for (int j = 0; j < numCopies; ++j)
-    {
-        const auto copy = (size_t) j;
-        const float ratio = c.ratio[copy];
-        const float t0 = c.phase[copy];
-        const float gL = c.gainL[copy];
-        const float gR = c.gainR[copy];
-        const bool linear = ratio * maxBase <= maxIncrement && ratio * minBase >= minIncrement;
-
-        if (linear && wave != 3)
-        {
-            if (wave == 0)
-                c.phase[copy] = addLinearCopy (SineShape{}, t0, ratio, base, invBase, phaseOffset, length, gL,
-                                               gR, sumL, sumR);
-            else if (wave == 1)
-                c.phase[copy] = addLinearCopy (SawShape{}, t0, ratio, base, invBase, phaseOffset, length, gL,
-                                               gR, sumL, sumR);
-            else
-                c.phase[copy] = addLinearCopy (SquareShape{}, t0, ratio, base, invBase, phaseOffset, length,
-                                               gL, gR, sumL, sumR);
-            continue;
-        }
-
-        if (linear)
-        {
-            const float invRatio = 1.0f / ratio;
-            for (int i = 0; i < length; ++i)
-            {
-                dt[i] = ratio * base[i];
-                invDt[i] = invRatio * invBase[i];
-                t[i] = wrapUnit (t0 + ratio * phaseOffset[i]);
-            }
-            c.phase[copy] = wrapUnit (t0 + ratio * (phaseOffset[length - 1] + base[length - 1]));
-        }
-        else
-        {
-            // Increments at their limits: step the phase sample by sample.
-            float phase = t0;
-            for (int i = 0; i < length; ++i)
-            {
-                dt[i] = juce::jlimit (minIncrement, maxIncrement, ratio * base[i]);
-                invDt[i] = 1.0f / dt[i];
-                t[i] = phase;
-                phase += dt[i];
-                if (phase >= 1.0f)
-                    phase -= 1.0f;
-            }
-            c.phase[copy] = phase;
-        }
-
-        switch (wave)
-        {
-        case 0:
-            for (int i = 0; i < length; ++i)
-                value[i] = SineShape{}(t[i], invDt[i]);
-            break;
-        case 1:
-            for (int i = 0; i < length; ++i)
-                value[i] = SawShape{}(t[i], invDt[i]);
-            break;
-        case 2:
-            for (int i = 0; i < length; ++i)
-                value[i] = SquareShape{}(t[i], invDt[i]);
-            break;
-        default:
-        {
-            // Triangle: the band-limited square, leakily integrated.
-            for (int i = 0; i < length; ++i)
-                value[i] = squareWave (t[i], invDt[i]);
-            float v = c.triangle[copy];
-            for (int i = 0; i < length; ++i)
-            {
-                v = 4.0f * dt[i] * value[i] + (1.0f - 0.5f * dt[i]) * v;
-                value[i] = v;
-            }
-            c.triangle[copy] = v;
-            break;
-        }
-        }
-
-        for (int i = 0; i < length; ++i)
-        {
-            sumL[i] += value[i] * gL;
-            sumR[i] += value[i] * gR;
-        }
-    }
-}
-
-int SynthVoice::renderRun (float* outL, float* outR, int length)
-{
-    const float rate = (float) getSampleRate();
-    const float invRate = 1.0f / rate;
-
-    // Arrays are worked over the whole run length where that is free of side effects; entries
-    // past a short run hold harmless copies and are never output.
-    alignas (16) float lfo[runLength] = {};
-    alignas (16) float filterEnv[runLength];
-    alignas (16) float base[runLength];
-    alignas (16) float invBase[runLength];
-    alignas (16) float offset[runLength];
-    alignas (16) float sumL[runLength] = {};
-    alignas (16) float sumR[runLength] = {};
-
-    const float lfoIncrement = params.lfoRate * invRate;
-    for (int i = 0; i < length; ++i)
-    {
-        lfo[i] = lfoPhase;
-        lfoPhase += lfoIncrement;
-        if (lfoPhase >= 1.0f)
-            lfoPhase -= 1.0f;
-    }
-    for (int i = 0; i < runLength; ++i)
-        lfo[i] = fastmath::sin2pi (lfo[i]);
-
-    for (int i = 0; i < length; ++i)
-        filterEnv[i] = filterEnvelope.getNextSample();
-
-    if (sampleCounter % runLength == 0)
-        updateFilter (lfo[0], filterEnv[0]);
-
+    auto& run = pitchRun;
+    run.length = length;
     const float pitchDepth = params.lfoPitch + 0.4f * modWheel;
+
+    if (currentPitch == targetPitch && pitchDepth == 0.0f)
+    {
+        // A steady pitch: one exp2 for the run, and the run before's sums while it is unchanged.
+        const float increment = fastmath::exp2 ((float) currentPitch + pitchBend / 12.0f) * invRate;
+        if (pitchRunIsConstant && run.base[0] == increment)
+            return;
+
+        const float inverse = 1.0f / increment;
+        run.offset[0] = 0.0f;
+        for (int i = 0; i < runLength; ++i)
+        {
+            run.base[i] = increment;
+            run.invBase[i] = inverse;
+            if (i > 0)
+                run.offset[i] = run.offset[i - 1] + increment;
+        }
+        run.minBase = run.maxBase = increment;
+        pitchRunIsConstant = true;
+        return;
+    }
+
+    pitchRunIsConstant = false;
+    float* base = run.base;
     if (currentPitch != targetPitch)
     {
         for (int i = 0; i < length; ++i)
@@ -442,7 +276,7 @@ int SynthVoice::renderRun (float* outL, float* outR, int length)
     for (int i = 0; i < runLength; ++i)
     {
         base[i] = fastmath::exp2 (base[i]) * invRate;
-        invBase[i] = 1.0f / base[i];
+        run.invBase[i] = 1.0f / base[i];
     }
 
     float minBase = base[0], maxBase = base[0];
@@ -451,13 +285,62 @@ int SynthVoice::renderRun (float* outL, float* outR, int length)
         minBase = std::min (minBase, base[i]);
         maxBase = std::max (maxBase, base[i]);
     }
-    offset[0] = 0.0f;
+    run.minBase = minBase;
+    run.maxBase = maxBase;
+    run.offset[0] = 0.0f;
     for (int i = 1; i < runLength; ++i)
-        offset[i] = offset[i - 1] + base[i - 1];
+        run.offset[i] = run.offset[i - 1] + base[i - 1];
+}
+
+int SynthVoice::renderRun (float* outL, float* outR, int length)
+{
+    const float rate = (float) getSampleRate();
+    const float invRate = 1.0f / rate;
+
+    // Arrays are worked over the whole run length where that is free of side effects; entries
+    // past a short run hold harmless copies and are never output.
+    alignas (64) float lfo[runLength] = {};
+    alignas (64) float sumL[runLength] = {};
+    alignas (64) float sumR[runLength] = {};
+
+    const float lfoIncrement = params.lfoRate * invRate;
+    for (int i = 0; i < length; ++i)
+    {
+        lfo[i] = lfoPhase;
+        lfoPhase += lfoIncrement;
+        if (lfoPhase >= 1.0f)
+            lfoPhase -= 1.0f;
+    }
+
+    // The filter reads the LFO at the run's start; the pitch reads all of it, unless its depth is
+    // zero (then any finite value adds nothing).
+    if (params.lfoPitch + 0.4f * modWheel != 0.0f)
+        for (int i = 0; i < runLength; ++i)
+            lfo[i] = fastmath::sin2pi (lfo[i]);
+    else
+        lfo[0] = fastmath::sin2pi (lfo[0]);
+
+    float filterEnvelopeValue;
+    if (filterEnvelope.isSustaining())
+    {
+        filterEnvelopeValue = filterEnvelope.sustainSample();
+    }
+    else
+    {
+        filterEnvelopeValue = filterEnvelope.getNextSample();
+        for (int i = 1; i < length; ++i)
+            filterEnvelope.getNextSample();
+    }
+
+    if (sampleCounter % runLength == 0)
+        updateFilter (lfo[0], filterEnvelopeValue);
+
+    preparePitch (lfo, invRate, length);
 
     for (int o = 0; o < numOscillators; ++o)
         if (params.osc[(size_t) o].level >= 0.001f)
-            addCopies (o, base, invBase, offset, minBase, maxBase, length, sumL, sumR);
+            kernel->addOscillator (copies[(size_t) o], params.osc[(size_t) o].wave, numCopies, pitchRun, sumL,
+                                   sumR);
 
     for (int i = 0; i < runLength; ++i)
     {
@@ -475,69 +358,64 @@ int SynthVoice::renderRun (float* outL, float* outR, int length)
         }
     }
 
-    // The state-variable filter's update, expanded so that each new state is a weighted sum of
-    // the old ones: the same filter with a shorter dependency chain from sample to sample.
-    //   low = a2 s1 + (1 − a3) s2 + a3 x
-    //   s1' = (2 a1 − 1) s1 − 2 a2 s2 + 2 a2 x
-    //   s2' = 2 a2 s1 + (1 − 2 a3) s2 + 2 a3 x
-    const float k11 = 2.0f * a1 - 1.0f, k12 = -2.0f * a2, k21 = 2.0f * a2, k22 = 1.0f - 2.0f * a3;
-    const float b1 = 2.0f * a2, b2 = 2.0f * a3, c2 = 1.0f - a3;
-    float l1 = s1[0], l2 = s2[0], r1 = s1[1], r2 = s2[1];
-    for (int i = 0; i < length; ++i)
-    {
-        const float xl = sumL[i], xr = sumR[i];
-        sumL[i] = a2 * l1 + c2 * l2 + a3 * xl;
-        sumR[i] = a2 * r1 + c2 * r2 + a3 * xr;
-        const float nl1 = k11 * l1 + k12 * l2 + b1 * xl;
-        const float nl2 = k21 * l1 + k22 * l2 + b2 * xl;
-        const float nr1 = k11 * r1 + k12 * r2 + b1 * xr;
-        const float nr2 = k21 * r1 + k22 * r2 + b2 * xr;
-        l1 = nl1;
-        l2 = nl2;
-        r1 = nr1;
-        r2 = nr2;
-    }
-    s1 = { l1, r1 };
-    s2 = { l2, r2 };
-
+    voicekernel::Drive drive;
     if (params.drive > 0.001f)
     {
-        const float h = 1.0f + 8.0f * params.drive;
-        const float makeUp = 1.0f / std::sqrt (h);
-        for (int i = 0; i < runLength; ++i)
-        {
-            sumL[i] = fastmath::tanh (h * sumL[i]) * makeUp;
-            sumR[i] = fastmath::tanh (h * sumR[i]) * makeUp;
-        }
+        drive.gain = 1.0f + 8.0f * params.drive;
+        drive.makeUp = 1.0f / std::sqrt (drive.gain);
     }
+    kernel->shape (filter, drive, dcBlocker.filter(), sumL, sumR, length);
 
-    dcBlocker.process (sumL, sumR, length);
-
-    float outputL = lastOutput[0], outputR = lastOutput[1];
-    float residualL = residual[0], residualR = residual[1];
-    int produced = length;
-
-    // The pressure gain ramps linearly across the run towards a smoothed target.
+    // The amplitude: the envelope (a constant while it sustains) times the velocity and the
+    // pressure gain, which ramps linearly across the run towards a smoothed target.
     const float nextGain = levelGain + (levelTarget - levelGain) * 0.1f;
     const float gainStep = (nextGain - levelGain) / (float) length;
     float gain = levelGain;
     levelGain = std::abs (levelTarget - nextGain) < 1.0e-6f ? levelTarget : nextGain;
 
-    for (int i = 0; i < length; ++i)
+    alignas (64) float env[runLength];
+    int produced = length;
+    if (ampEnvelope.isSustaining())
     {
-        gain += gainStep;
-        const float env = ampEnvelope.getNextSample() * velocityGain * gain;
-        outputL = sumL[i] * env + residualL;
-        outputR = sumR[i] * env + residualR;
-        outL[i] = outputL;
-        outR[i] = outputR;
-        residualL *= residualDecay;
-        residualR *= residualDecay;
-
-        if (! ampEnvelope.isActive())
+        const float level = ampEnvelope.sustainSample();
+        for (int i = 0; i < length; ++i)
         {
-            produced = i + 1;
-            break;
+            gain += gainStep;
+            env[i] = level * velocityGain * gain;
+        }
+    }
+    else
+    {
+        for (int i = 0; i < length; ++i)
+        {
+            gain += gainStep;
+            env[i] = ampEnvelope.getNextSample() * velocityGain * gain;
+            if (! ampEnvelope.isActive())
+            {
+                produced = i + 1;
+                break;
+            }
+        }
+    }
+
+    // A stolen note's last output fades out underneath; once it is zero it stays zero.
+    float residualL = residual[0], residualR = residual[1];
+    if (residualL == 0.0f && residualR == 0.0f)
+    {
+        for (int i = 0; i < produced; ++i)
+        {
+            outL[i] = sumL[i] * env[i] + residualL;
+            outR[i] = sumR[i] * env[i] + residualR;
+        }
+    }
+    else
+    {
+        for (int i = 0; i < produced; ++i)
+        {
+            outL[i] = sumL[i] * env[i] + residualL;
+            outR[i] = sumR[i] * env[i] + residualR;
+            residualL *= residualDecay;
+            residualR *= residualDecay;
         }
     }
 
@@ -548,7 +426,7 @@ int SynthVoice::renderRun (float* outL, float* outR, int length)
         return produced;
     }
 
-    lastOutput = { outputL, outputR };
+    lastOutput = { outL[length - 1], outR[length - 1] };
     residual = { residualL, residualR };
     return length;
 }
@@ -560,28 +438,39 @@ void SynthVoice::renderNextBlock (juce::AudioBuffer<float>& output, int startSam
 
     prepareBlock();
 
-    alignas (16) float left[runLength];
-    alignas (16) float right[runLength];
+    // Runs collect in a chunk that is added to the output in one go.
+    constexpr int chunkLength = 16 * runLength;
+    alignas (64) float left[chunkLength];
+    alignas (64) float right[chunkLength];
     const int numChannels = output.getNumChannels();
+    int filled = 0;
 
-    while (numSamples > 0 && getCurrentlyPlayingNote() >= 0)
+    const auto flush = [&]
     {
-        const int length = std::min (numSamples, runLength - (int) (sampleCounter % runLength));
-        const int produced = renderRun (left, right, length);
-
         if (numChannels >= 2)
         {
-            output.addFrom (0, startSample, left, produced);
-            output.addFrom (1, startSample, right, produced);
+            output.addFrom (0, startSample, left, filled);
+            output.addFrom (1, startSample, right, filled);
         }
         else if (numChannels == 1)
         {
             auto* out = output.getWritePointer (0, startSample);
-            for (int i = 0; i < produced; ++i)
+            for (int i = 0; i < filled; ++i)
                 out[i] += 0.5f * (left[i] + right[i]);
         }
+        startSample += filled;
+        filled = 0;
+    };
 
-        startSample += produced;
+    while (numSamples > 0 && getCurrentlyPlayingNote() >= 0)
+    {
+        const int length = std::min (numSamples, runLength - (int) (sampleCounter % runLength));
+        if (filled + length > chunkLength)
+            flush();
+        const int produced = renderRun (left + filled, right + filled, length);
+        filled += produced;
         numSamples -= produced;
     }
+    if (filled > 0)
+        flush();
 }

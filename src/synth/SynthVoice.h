@@ -3,6 +3,7 @@
 #include "synth/DcBlocker.h"
 #include "synth/Envelope.h"
 #include "synth/Tuning.h"
+#include "synth/VoiceKernel.h"
 #include "synth/VoiceParams.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -21,6 +22,11 @@ public:
     explicit SynthVoice (float& sharedLastPitch);
 
     void setParams (const VoiceParams& newParams) noexcept { params = newParams; }
+
+    /** Runs the voice's per-sample work on a path's kernel (the default path's from construction).
+        Not for the audio thread. */
+    void setKernel (voicekernel::Path path) noexcept { kernel = &voicekernel::kernelFor (path); }
+    const voicekernel::Kernel& getKernel() const noexcept { return *kernel; }
     void setSeed (juce::int64 seed) { random.setSeed (seed); }
 
     bool canPlaySound (juce::SynthesiserSound*) override;
@@ -57,25 +63,15 @@ public:
     double getCurrentPitch() const noexcept { return currentPitch; }
     double getTargetPitch() const noexcept { return targetPitch; }
 
-    static constexpr int maxUnison = 7;
+    static constexpr int maxUnison = voicekernel::maxUnison;
     static constexpr int numOscillators = 4;
-    static constexpr int runLength = 16;
+    static constexpr int runLength = voicekernel::runLength;
 
 private:
-    struct Copies
-    {
-        alignas (16) std::array<float, maxUnison> phase{};
-        alignas (16) std::array<float, maxUnison> triangle{};
-        alignas (16) std::array<float, maxUnison> ratio{};
-        alignas (16) std::array<float, maxUnison> gainL{};
-        alignas (16) std::array<float, maxUnison> gainR{};
-    };
-
     void prepareBlock();
     void updateFilter (float lfo, float filterEnvelope);
+    void preparePitch (const float* lfo, float invRate, int length);
     int renderRun (float* outL, float* outR, int length);
-    void addCopies (int osc, const float* base, const float* invBase, const float* phaseOffset, float minBase,
-                    float maxBase, int length, float* sumL, float* sumR);
     void finishNote();
     double keyPitch (int key) const noexcept;
     void updateBend() noexcept;
@@ -85,7 +81,10 @@ private:
     VoiceParams params;
     juce::Random random;
 
-    std::array<Copies, numOscillators> copies{};
+    const voicekernel::Kernel* kernel;
+    std::array<voicekernel::Copies, numOscillators> copies{};
+    voicekernel::PitchRun pitchRun;
+    bool pitchRunIsConstant = false; // every increment in pitchRun is the same
     int numCopies = 1;
     float normaliser = 1.0f;
 
@@ -104,8 +103,7 @@ private:
     bool freshNote = false;
     float lfoPhase = 0.0f;
 
-    float a1 = 0.0f, a2 = 0.0f, a3 = 0.0f;
-    std::array<float, 2> s1{}, s2{};
+    voicekernel::Filter filter;
     float smoothedCutoff = -1.0f;
     float cutoffOctaves = 0.0f; // log2 of the cutoff parameter, per block
     juce::uint32 sampleCounter = 0;

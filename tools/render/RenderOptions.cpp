@@ -53,6 +53,8 @@ Input and output:
   --tempo BPM            host tempo (default: the file's first tempo, else 120)
   --host-stopped         the host transport reports stopped (default: playing from beat 0)
   --seed N               seed every random generator, for bit-identical renders
+  --voice-kernel K       run the voices on one instruction-set path: portable, avx2 or avx512
+                         (default: the CPU's widest; every path renders the same samples)
   --quiet                no progress bar
 
 Sound setup (applied in this order: state, preset, kit, groove and samples, MPE, tuning and
@@ -186,6 +188,17 @@ RenderOptions parseRenderOptions (const juce::StringArray& args)
             if (s != std::floor (s) || std::abs (s) > 9.0e15)
                 throw RenderError ("--seed must be a whole number");
             o.seed = (juce::int64) s;
+        }
+        else if (arg == "--voice-kernel")
+        {
+            const auto text = value();
+            voicekernel::Path path;
+            if (! voicekernel::parsePath (text.toRawUTF8(), path))
+                throw RenderError ("--voice-kernel must be portable, avx2 or avx512");
+            if (! voicekernel::isSupported (path))
+                throw RenderError ("--voice-kernel " + text.toStdString() +
+                                   " needs an instruction set this CPU (or build) lacks");
+            o.voiceKernel = path;
         }
         else if (arg == "--state")
             o.stateFile = fileValue();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "assistant/ClaudeAssistant.h"
+#include "synth/VoiceKernel.h"
 
 #include <juce_core/juce_core.h>
 
@@ -32,6 +33,7 @@ struct RenderOptions
     bool hostStopped = false;
     bool quiet = false;
     std::optional<juce::int64> seed;
+    std::optional<voicekernel::Path> voiceKernel;
 
     // Whole setups, applied first in this order: state, preset, kit.
     juce::File stateFile;

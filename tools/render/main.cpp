@@ -57,6 +57,8 @@ int run (const juce::StringArray& args)
     VelmoraProcessor processor;
     if (options.seed)
         processor.setRandomSeed (*options.seed);
+    if (options.voiceKernel)
+        processor.setVoiceKernel (*options.voiceKernel);
 
     storeApiKeyOption (processor, options);
     if (options.storeApiKey && ! options.rendersAudio() && ! options.listPresets && ! options.find &&
