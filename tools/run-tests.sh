@@ -38,10 +38,10 @@ if command -v clang++ >/dev/null && command -v clang >/dev/null; then
     asan_dir=build-asan-clang
     compilers=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
 fi
-sanitizer_build "$asan_dir" address,undefined address 'PluginState*;PlayingState*;SafeXml*;MidiMalformed*;SampleFile*;Assistant*;EditorLifetime*' \
+sanitizer_build "$asan_dir" address,undefined address 'PluginState*;PlayingState*;SafeXml*;MidiMalformed*;SampleFile*;Assistant*;EditorLifetime*;RoomReverb*;StereoChorus*;VoiceKernel*' \
     -fno-sanitize-recover=undefined -DVELMORA_FUZZ=ON "${compilers[@]}"
 export ASAN_OPTIONS=abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1
-"$asan_dir"/tests/velmora-tests --gtest_filter='PluginState*:PlayingState*:SafeXml*:MidiMalformed*:SampleFiles*:Assistant*:AskFixture*:EditorLifetime.*'
+"$asan_dir"/tests/velmora-tests --gtest_filter='PluginState*:PlayingState*:SafeXml*:MidiMalformed*:SampleFiles*:Assistant*:AskFixture*:EditorLifetime.*:RoomReverb.*:StereoChorus.*:VoiceKernel*'
 
 # Each fuzz target starts from its seeds; the corpus it grows is thrown away. A crash, an input
 # that runs over 10 s or a single allocation over 1 GB fails the run.

@@ -1,5 +1,7 @@
 #include "synth/RoomReverb.h"
 
+#include <cstring>
+
 namespace
 {
 // Delay lengths at 44.1 kHz; the right side's are longer by the stereo spread.
@@ -7,14 +9,22 @@ constexpr int combTunings[] = { 1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617 }
 constexpr int allPassTunings[] = { 556, 441, 341, 225 };
 constexpr int stereoSpread = 23;
 
-inline float readAndAdvance (float*& slot, float* buffer, int size, int& index) noexcept
+using Floats = RoomReverb::Floats;
+
+inline Floats load4 (const float* p) noexcept
 {
-    slot = buffer + index;
-    if (++index == size)
-        index = 0;
-    return *slot;
+    Floats v;
+    std::memcpy (&v, p, sizeof (v));
+    return v;
 }
 } // namespace
+
+template <int lanes> void RoomReverb::Lines<lanes>::write (const float* values) noexcept
+{
+    float* row = rows + (size_t) time * lanes;
+    std::memcpy (row, values, sizeof (float) * lanes);
+    std::memcpy (row + (size_t) span * lanes, values, sizeof (float) * lanes);
+}
 
 RoomReverb::RoomReverb()
 {
@@ -25,35 +35,41 @@ RoomReverb::RoomReverb()
 void RoomReverb::prepare (double sampleRate)
 {
     const int rate = (int) sampleRate;
-    size_t total = 0;
     const auto lengthOf = [rate] (int tuning, int side)
-    { return (rate * (tuning + side * stereoSpread)) / 44100; };
+    { return std::max (1, (rate * (tuning + side * stereoSpread)) / 44100); };
+
+    // Spans first, then the storage, then the rows' places in it.
+    size_t total = 0;
     for (int side = 0; side < 2; ++side)
     {
-        for (int tuning : combTunings)
-            total += (size_t) std::max (1, lengthOf (tuning, side));
-        for (int tuning : allPassTunings)
-            total += (size_t) std::max (1, lengthOf (tuning, side));
+        auto& lines = combs[(size_t) side].lines;
+        lines.span = 0;
+        for (int j = 0; j < numCombs; ++j)
+            lines.span = std::max (lines.span, lengthOf (combTunings[j], side));
+        for (int j = 0; j < numCombs; ++j)
+            lines.readOffset[(size_t) j] = lines.span - lengthOf (combTunings[j], side);
+        total += (size_t) lines.span * 2 * numCombs;
+    }
+    for (int k = 0; k < numAllPasses; ++k)
+    {
+        auto& lines = allPasses[(size_t) k];
+        lines.span = std::max (lengthOf (allPassTunings[k], 0), lengthOf (allPassTunings[k], 1));
+        for (int side = 0; side < 2; ++side)
+            lines.readOffset[(size_t) side] = lines.span - lengthOf (allPassTunings[k], side);
+        total += (size_t) lines.span * 2 * 2;
     }
     storage.assign (total, 0.0f);
 
     float* next = storage.data();
-    for (int side = 0; side < 2; ++side)
+    for (auto& bank : combs)
     {
-        for (int i = 0; i < numCombs; ++i)
-        {
-            auto& line = combs[(size_t) side][(size_t) i];
-            line.size = std::max (1, lengthOf (combTunings[i], side));
-            line.buffer = next;
-            next += line.size;
-        }
-        for (int i = 0; i < numAllPasses; ++i)
-        {
-            auto& line = allPasses[(size_t) side][(size_t) i];
-            line.size = std::max (1, lengthOf (allPassTunings[i], side));
-            line.buffer = next;
-            next += line.size;
-        }
+        bank.lines.rows = next;
+        next += (size_t) bank.lines.span * 2 * numCombs;
+    }
+    for (auto& lines : allPasses)
+    {
+        lines.rows = next;
+        next += (size_t) lines.span * 2 * 2;
     }
 
     for (auto* smoothed : { &damping, &feedback, &dryGain, &wetGain1, &wetGain2 })
@@ -64,12 +80,14 @@ void RoomReverb::prepare (double sampleRate)
 void RoomReverb::reset() noexcept
 {
     std::fill (storage.begin(), storage.end(), 0.0f);
-    for (auto& side : combs)
-        for (auto& line : side)
-            line.index = 0, line.last = 0.0f;
-    for (auto& side : allPasses)
-        for (auto& line : side)
-            line.index = 0;
+    for (auto& bank : combs)
+    {
+        bank.lines.time = 0;
+        bank.lastLow = Floats{};
+        bank.lastHigh = Floats{};
+    }
+    for (auto& lines : allPasses)
+        lines.time = 0;
 }
 
 void RoomReverb::setParameters (const Parameters& p) noexcept
@@ -130,32 +148,52 @@ template <bool settled> void RoomReverb::run (float* left, float* right, int num
             roomFeedback = feedback.getNextValue();
         }
 
-        float out[2] = { 0.0f, 0.0f };
+        // The combs: each output is what it stored its length ago; it stores the input plus its
+        // damped output fed back. The outputs are summed in comb order.
+        float out[2];
         for (size_t side = 0; side < 2; ++side)
         {
-            for (auto& comb : combs[side])
-            {
-                float* slot;
-                const float output = readAndAdvance (slot, comb.buffer, comb.size, comb.index);
-                comb.last = (output * (1.0f - damp)) + (comb.last * damp);
-                JUCE_UNDENORMALISE (comb.last);
-                float stored = input + (comb.last * roomFeedback);
-                JUCE_UNDENORMALISE (stored);
-                *slot = stored;
-                out[side] += output;
-            }
+            auto& bank = combs[side];
+            const float* row = bank.lines.readRow();
+            float o[numCombs];
+            for (int j = 0; j < numCombs; ++j)
+                o[j] = row[(size_t) bank.lines.readOffset[(size_t) j] * numCombs + (size_t) j];
+
+            float sum = 0.0f;
+            for (float v : o)
+                sum += v;
+            out[side] = sum;
+
+            Floats low = load4 (o), high = load4 (o + 4);
+            bank.lastLow = (low * (1.0f - damp)) + (bank.lastLow * damp);
+            bank.lastHigh = (high * (1.0f - damp)) + (bank.lastHigh * damp);
+            JUCE_UNDENORMALISE (bank.lastLow);
+            JUCE_UNDENORMALISE (bank.lastHigh);
+            low = input + (bank.lastLow * roomFeedback);
+            high = input + (bank.lastHigh * roomFeedback);
+            JUCE_UNDENORMALISE (low);
+            JUCE_UNDENORMALISE (high);
+
+            float stored[numCombs];
+            std::memcpy (stored, &low, sizeof (low));
+            std::memcpy (stored + 4, &high, sizeof (high));
+            bank.lines.write (stored);
+            bank.lines.advance();
         }
-        for (size_t side = 0; side < 2; ++side)
+
+        // The all-passes in series, left and right in two lanes.
+        Floats v{ out[0], out[1], 0.0f, 0.0f };
+        for (auto& lines : allPasses)
         {
-            for (auto& allPass : allPasses[side])
-            {
-                float* slot;
-                const float buffered = readAndAdvance (slot, allPass.buffer, allPass.size, allPass.index);
-                float stored = out[side] + (buffered * 0.5f);
-                JUCE_UNDENORMALISE (stored);
-                *slot = stored;
-                out[side] = buffered - out[side];
-            }
+            const float* row = lines.readRow();
+            const Floats buffered{ row[(size_t) lines.readOffset[0] * 2],
+                                   row[(size_t) lines.readOffset[1] * 2 + 1], 0.0f, 0.0f };
+            Floats stored = v + (buffered * 0.5f);
+            JUCE_UNDENORMALISE (stored);
+            const float pair[2] = { stored[0], stored[1] };
+            lines.write (pair);
+            lines.advance();
+            v = buffered - v;
         }
 
         if constexpr (! settled)
@@ -164,7 +202,7 @@ template <bool settled> void RoomReverb::run (float* left, float* right, int num
             wet1 = wetGain1.getNextValue();
             wet2 = wetGain2.getNextValue();
         }
-        left[i] = out[0] * wet1 + out[1] * wet2 + left[i] * dry;
-        right[i] = out[1] * wet1 + out[0] * wet2 + right[i] * dry;
+        left[i] = v[0] * wet1 + v[1] * wet2 + left[i] * dry;
+        right[i] = v[1] * wet1 + v[0] * wet2 + right[i] * dry;
     }
 }

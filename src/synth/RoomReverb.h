@@ -8,7 +8,9 @@
 /** The synth's stereo room: eight parallel damped combs into four series all-passes per side, the
     right side's delays a little longer. Sample for sample the framework's juce::Reverb with
     freeze off (same tunings, smoothing, gains and denormal guard), which earlier versions ran and
-    whose sound saved presets rely on; it steps its delay lines without a division per sample.
+    whose sound saved presets rely on. Each side's eight combs share one interleaved delay line
+    and are worked four at a time; the all-passes work left and right together. Every lane does
+    the scalar arithmetic, so nothing is rounded differently.
 
     When the wet level is zero and settled, nothing of the room reaches the output: the room
     sleeps (its delay lines cleared, its work skipped) and wakes silent when the level rises. */
@@ -36,12 +38,27 @@ public:
 
     bool isAsleep() const noexcept { return asleep; }
 
+    typedef float Floats __attribute__ ((vector_size (16)));
+
 private:
-    struct Line
+    /** Delay lines of different lengths in the lanes of one buffer: rows of `lanes` samples, each
+        row written at `time` and again `span` rows later, so that every lane reads its delayed
+        sample at row time + span - length without wrapping. */
+    template <int lanes> struct Lines
     {
-        float* buffer = nullptr;
-        int size = 0, index = 0;
-        float last = 0.0f; // the comb's damping filter
+        float* rows = nullptr; // 2 x span rows
+        int span = 0, time = 0;
+        std::array<int, lanes> readOffset{}; // span - length of each lane
+
+        const float* readRow() const noexcept { return rows + (size_t) time * lanes; }
+        void write (const float* values) noexcept;
+        void advance() noexcept { time = time + 1 == span ? 0 : time + 1; }
+    };
+
+    struct CombBank
+    {
+        Lines<8> lines;
+        Floats lastLow{}, lastHigh{}; // the combs' damping filters
     };
 
     template <bool settled> void run (float* left, float* right, int numSamples) noexcept;
@@ -50,8 +67,8 @@ private:
     static constexpr int numCombs = 8, numAllPasses = 4;
 
     std::vector<float> storage;
-    std::array<std::array<Line, numCombs>, 2> combs;
-    std::array<std::array<Line, numAllPasses>, 2> allPasses;
+    std::array<CombBank, 2> combs;                // left, right
+    std::array<Lines<2>, numAllPasses> allPasses; // the left and right all-pass of each stage
 
     static constexpr float inputGain = 0.015f;
     juce::SmoothedValue<float> damping, feedback, dryGain, wetGain1, wetGain2;

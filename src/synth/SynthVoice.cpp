@@ -378,10 +378,17 @@ int SynthVoice::renderRun (float* outL, float* outR, int length)
     if (ampEnvelope.isSustaining())
     {
         const float level = ampEnvelope.sustainSample();
-        for (int i = 0; i < length; ++i)
+        if (gainStep == 0.0f)
         {
-            gain += gainStep;
-            env[i] = level * velocityGain * gain;
+            std::fill (env, env + length, level * velocityGain * gain);
+        }
+        else
+        {
+            for (int i = 0; i < length; ++i)
+            {
+                gain += gainStep;
+                env[i] = level * velocityGain * gain;
+            }
         }
     }
     else

@@ -177,6 +177,22 @@ void addOscillator (voicekernel::Copies& c, int wave, int numCopies, const voice
     }
 }
 
+// Left and right ride in the lanes of one vector through the filter and the DC blocker: each lane
+// does exactly the scalar arithmetic, for both channels in one instruction. (The upper two float
+// lanes carry zeros.)
+typedef float Floats __attribute__ ((vector_size (16)));
+typedef double Doubles __attribute__ ((vector_size (16)));
+
+inline Floats pairOf (float left, float right)
+{
+    return Floats{ left, right, 0.0f, 0.0f };
+}
+
+inline Doubles widen (Floats x)
+{
+    return Doubles{ (double) x[0], (double) x[1] };
+}
+
 // The state-variable filter's update, expanded so that each new state is a weighted sum of the
 // old ones: the same filter with a shorter dependency chain from sample to sample.
 //   low = a2 s1 + (1 − a3) s2 + a3 x
@@ -185,42 +201,46 @@ void addOscillator (voicekernel::Copies& c, int wave, int numCopies, const voice
 struct FilterStep
 {
     explicit FilterStep (const voicekernel::Filter& f)
-        : a2 (f.a2), a3 (f.a3), c2 (1.0f - f.a3), k11 (2.0f * f.a1 - 1.0f), k12 (-2.0f * f.a2),
-          k21 (2.0f * f.a2), k22 (1.0f - 2.0f * f.a3), b1 (2.0f * f.a2), b2 (2.0f * f.a3)
+        : a2 (splat (f.a2)), a3 (splat (f.a3)), c2 (splat (1.0f - f.a3)), k11 (splat (2.0f * f.a1 - 1.0f)),
+          k12 (splat (-2.0f * f.a2)), k21 (splat (2.0f * f.a2)), k22 (splat (1.0f - 2.0f * f.a3)),
+          b1 (splat (2.0f * f.a2)), b2 (splat (2.0f * f.a3))
     {
     }
 
+    static Floats splat (float v) { return Floats{ v, v, v, v }; }
+
     // Filters x with state (s1, s2) and returns the low-pass output.
-    float operator() (float x, float& s1, float& s2) const
+    Floats operator() (Floats x, Floats& s1, Floats& s2) const
     {
-        const float low = a2 * s1 + c2 * s2 + a3 * x;
-        const float n1 = k11 * s1 + k12 * s2 + b1 * x;
-        const float n2 = k21 * s1 + k22 * s2 + b2 * x;
+        const Floats low = a2 * s1 + c2 * s2 + a3 * x;
+        const Floats n1 = k11 * s1 + k12 * s2 + b1 * x;
+        const Floats n2 = k21 * s1 + k22 * s2 + b2 * x;
         s1 = n1;
         s2 = n2;
         return low;
     }
 
-    float a2, a3, c2, k11, k12, k21, k22, b1, b2;
+    Floats a2, a3, c2, k11, k12, k21, k22, b1, b2;
 };
 
 struct DcStep
 {
     explicit DcStep (const voicekernel::DcFilter& dc)
-        : b0 (dc.b0), b1 (dc.b1), b2 (dc.b2), a1 (dc.a1), a2 (dc.a2)
+        : b0 (splat (dc.b0)), b1 (splat (dc.b1)), b2 (splat (dc.b2)), a1 (splat (dc.a1)), a2 (splat (dc.a2))
     {
     }
 
-    float operator() (float input, double& z1, double& z2) const
+    static Doubles splat (double v) { return Doubles{ v, v }; }
+
+    Doubles operator() (Doubles x, Doubles& z1, Doubles& z2) const
     {
-        const double x = input;
-        const double y = b0 * x + z1;
+        const Doubles y = b0 * x + z1;
         z1 = b1 * x - a1 * y + z2;
         z2 = b2 * x - a2 * y;
-        return (float) y;
+        return y;
     }
 
-    double b0, b1, b2, a1, a2;
+    Doubles b0, b1, b2, a1, a2;
 };
 
 void shape (voicekernel::Filter& filter, voicekernel::Drive drive, voicekernel::DcFilter& dc,
@@ -228,15 +248,16 @@ void shape (voicekernel::Filter& filter, voicekernel::Drive drive, voicekernel::
 {
     const FilterStep svf (filter);
     const DcStep blocker (dc);
-    float l1 = filter.s1[0], l2 = filter.s2[0], r1 = filter.s1[1], r2 = filter.s2[1];
-    double dl1 = dc.l1, dl2 = dc.l2, dr1 = dc.r1, dr2 = dc.r2;
+    Floats s1 = pairOf (filter.s1[0], filter.s1[1]), s2 = pairOf (filter.s2[0], filter.s2[1]);
+    Doubles z1{ dc.l1, dc.r1 }, z2{ dc.l2, dc.r2 };
 
     if (drive.gain > 0.0f)
     {
         for (int i = 0; i < length; ++i)
         {
-            left[i] = svf (left[i], l1, l2);
-            right[i] = svf (right[i], r1, r2);
+            const Floats y = svf (pairOf (left[i], right[i]), s1, s2);
+            left[i] = y[0];
+            right[i] = y[1];
         }
 
         const float h = drive.gain, makeUp = drive.makeUp;
@@ -248,27 +269,29 @@ void shape (voicekernel::Filter& filter, voicekernel::Drive drive, voicekernel::
 
         for (int i = 0; i < length; ++i)
         {
-            left[i] = blocker (left[i], dl1, dl2);
-            right[i] = blocker (right[i], dr1, dr2);
+            const Doubles y = blocker (Doubles{ (double) left[i], (double) right[i] }, z1, z2);
+            left[i] = (float) y[0];
+            right[i] = (float) y[1];
         }
     }
     else
     {
-        // Filter and DC blocker in one pass: their two dependency chains per channel overlap.
+        // Filter and DC blocker in one pass: their dependency chains overlap.
         for (int i = 0; i < length; ++i)
         {
-            left[i] = blocker (svf (left[i], l1, l2), dl1, dl2);
-            right[i] = blocker (svf (right[i], r1, r2), dr1, dr2);
+            const Doubles y = blocker (widen (svf (pairOf (left[i], right[i]), s1, s2)), z1, z2);
+            left[i] = (float) y[0];
+            right[i] = (float) y[1];
         }
     }
 
-    filter.s1[0] = l1;
-    filter.s2[0] = l2;
-    filter.s1[1] = r1;
-    filter.s2[1] = r2;
-    dc.l1 = dl1;
-    dc.l2 = dl2;
-    dc.r1 = dr1;
-    dc.r2 = dr2;
+    filter.s1[0] = s1[0];
+    filter.s1[1] = s1[1];
+    filter.s2[0] = s2[0];
+    filter.s2[1] = s2[1];
+    dc.l1 = z1[0];
+    dc.r1 = z1[1];
+    dc.l2 = z2[0];
+    dc.r2 = z2[1];
 }
 } // namespace
