@@ -1,22 +1,10 @@
 #include "DrumTestFixture.h"
+#include "support/AudioAnalysis.h"
 
 #include "drums/DrumKits.h"
 
-#include <cstring>
-
 namespace
 {
-bool sameAudio (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
-        return false;
-    for (int c = 0; c < a.getNumChannels(); ++c)
-        if (std::memcmp (a.getReadPointer (c), b.getReadPointer (c),
-                         sizeof (float) * (size_t) a.getNumSamples()) != 0)
-            return false;
-    return true;
-}
-
 class DrumKitLoading : public drumtest::DrumFixture
 {
 };
@@ -63,8 +51,9 @@ TEST_F (DrumKitLoading, KitLoadsAreBitIdenticalAndClampTheKitNumber)
     for (int pad = 0; pad < DrumMachine::numPads; ++pad)
     {
         const auto again = drums->getPadSample (pad);
-        EXPECT_NE (again, first[(size_t) pad]);                                      // a fresh sample ...
-        EXPECT_TRUE (sameAudio (again->buffer, first[(size_t) pad]->buffer)) << pad; // ... with the same bits
+        EXPECT_NE (again, first[(size_t) pad]); // a fresh sample ...
+        EXPECT_TRUE (analysis::sameSamples (again->buffer, first[(size_t) pad]->buffer))
+            << pad; // ... with the same bits
         EXPECT_EQ (again->name, first[(size_t) pad]->name);
     }
 
@@ -84,7 +73,7 @@ TEST_F (DrumKitLoading, SingleBuiltinSoundsMapOutOfRangeRowsToTheLastRow)
     EXPECT_EQ (sample->name, "Woodblock");
     EXPECT_EQ (sample->builtinKit, 1);
     EXPECT_EQ (sample->builtinSound, 15);
-    EXPECT_TRUE (sameAudio (sample->buffer, drumkits::render (1, 15)));
+    EXPECT_TRUE (analysis::sameSamples (sample->buffer, drumkits::render (1, 15)));
     EXPECT_GT (drums->revision.load(), revisionBefore);
 
     // A negative sound plays row 15 too, and carries that row's name and number.

@@ -1,9 +1,8 @@
 // The synth's room against the framework reverb it replaced, sample for sample.
 #include "synth/RoomReverb.h"
+#include "support/AudioAnalysis.h"
 
 #include <gtest/gtest.h>
-
-#include <cstring>
 
 namespace
 {
@@ -40,14 +39,7 @@ struct Pair
         ours.processStereo (b.getWritePointer (0), b.getWritePointer (1), numSamples);
     }
 
-    bool identical() const
-    {
-        for (int c = 0; c < 2; ++c)
-            if (std::memcmp (a.getReadPointer (c), b.getReadPointer (c),
-                             sizeof (float) * (size_t) a.getNumSamples()) != 0)
-                return false;
-        return true;
-    }
+    bool identical() const { return analysis::sameSamples (a, b); }
 
     bool equalValues() const
     {

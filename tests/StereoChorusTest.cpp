@@ -1,11 +1,10 @@
 // The synth's chorus against the framework chorus it replaced, sample for sample.
 #include "synth/StereoChorus.h"
+#include "support/AudioAnalysis.h"
 
 #include <juce_dsp/juce_dsp.h>
 
 #include <gtest/gtest.h>
-
-#include <cstring>
 
 namespace
 {
@@ -38,11 +37,7 @@ struct ChorusPair
         theirs.process (juce::dsp::ProcessContextReplacing<float> (block));
         ours.process (b.getWritePointer (0), b.getWritePointer (1), numSamples);
 
-        for (int c = 0; c < 2; ++c)
-            if (std::memcmp (a.getReadPointer (c), b.getReadPointer (c),
-                             sizeof (float) * (size_t) numSamples) != 0)
-                return false;
-        return true;
+        return analysis::sameSamples (a, b);
     }
 
     juce::dsp::Chorus<float> theirs;

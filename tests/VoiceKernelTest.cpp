@@ -1,5 +1,6 @@
 // The voice kernel's instruction-set paths: the same samples from every one, chosen off the
 // audio thread.
+#include "support/AudioAnalysis.h"
 #include "support/ProcessorHarness.h"
 #include "support/RenderTool.h"
 #include "support/TestFiles.h"
@@ -8,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <map>
 #include <set>
 
@@ -50,17 +50,6 @@ juce::AudioBuffer<float> renderOn (Path path, const PatchSetup& setup, double ra
     h.processor.setVoiceKernel (path);
     setup (h);
     return h.render (length, phrase (length));
-}
-
-bool sameSamples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
-        return false;
-    for (int c = 0; c < a.getNumChannels(); ++c)
-        if (std::memcmp (a.getReadPointer (c), b.getReadPointer (c),
-                         sizeof (float) * (size_t) a.getNumSamples()) != 0)
-            return false;
-    return true;
 }
 
 /** Factory presets that together cover every category, waveform, unison 1 and 7, drive, noise,
@@ -135,7 +124,8 @@ TEST (VoiceKernel, EveryPathRendersThePortableSamples)
                 const auto portable = renderOn (Path::portable, setup, rate, block, length);
                 ASSERT_GT (portable.getMagnitude (0, length), 0.001f) << name;
                 for (auto path : paths)
-                    EXPECT_TRUE (sameSamples (portable, renderOn (path, setup, rate, block, length)))
+                    EXPECT_TRUE (
+                        analysis::sameSamples (portable, renderOn (path, setup, rate, block, length)))
                         << name << " on " << voicekernel::pathName (path) << " at " << rate
                         << " Hz, blocks of " << block;
             }

@@ -1,6 +1,7 @@
 #include "support/AudioAnalysis.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace analysis
 {
@@ -14,6 +15,17 @@ float peak (const juce::AudioBuffer<float>& b, int channel, int start, int lengt
     if (length < 0)
         length = b.getNumSamples() - start;
     return b.getMagnitude (channel, start, length);
+}
+
+bool sameSamples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
+        return false;
+    for (int c = 0; c < a.getNumChannels(); ++c)
+        if (std::memcmp (a.getReadPointer (c), b.getReadPointer (c),
+                         sizeof (float) * (size_t) a.getNumSamples()) != 0)
+            return false;
+    return true;
 }
 
 bool allFinite (const juce::AudioBuffer<float>& b)

@@ -10,6 +10,9 @@ float rms (const juce::AudioBuffer<float>&, int channel, int start, int length);
 float peak (const juce::AudioBuffer<float>&, int channel, int start = 0, int length = -1);
 bool allFinite (const juce::AudioBuffer<float>&);
 
+/** Same channel count, length and every sample's bits (signs of zero included). */
+bool sameSamples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b);
+
 /** Fundamental frequency from the mean spacing of upward zero crossings (interpolated), for
     clean periodic signals such as a sine. */
 double zeroCrossingFrequency (const juce::AudioBuffer<float>&, int channel, int start, int length,
