@@ -88,7 +88,8 @@ TEST (RoomReverb, SleepsAtZeroWetAndWakesAsAClearedFrameworkReverb)
     ASSERT_TRUE (pair.identical());
 
     // The wet level ramps to zero; once it has settled the room sleeps, and its output (the dry
-    // signal) equals the framework's, whose room still runs behind its zero wet gain.
+    // signal) equals the framework's, whose room still runs behind its zero wet gain. (Equal as
+    // values: where the dry sample is -0 the framework's zero room terms decide the zero's sign.)
     pair.setParameters (0.55f, 0.45f, 0.0f, 1.0f, 1.0f);
     for (int block = 0; block < 40; ++block)
     {

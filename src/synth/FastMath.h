@@ -65,7 +65,9 @@ inline float sin2pi (float t)
 /** tanh(x), accurate near zero as well as in the tails. */
 inline float tanh (float x)
 {
-    const float ax = std::fabs (x) < 9.0f ? std::fabs (x) : 9.0f;
+    // The builtin, not std::fabs: an unoptimised build would emit the library's inline function
+    // as a shared symbol from each kernel unit.
+    const float ax = __builtin_fabsf (x) < 9.0f ? __builtin_fabsf (x) : 9.0f;
     const float e = 2.0f * 1.44269504088896f * ax; // 2x in base 2
     const int n = roundToInt (e);
     const float scale = pow2Int (n);

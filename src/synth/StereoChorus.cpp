@@ -144,8 +144,12 @@ void StereoChorus::processChunk (float* left, float* right, int numSamples) noex
 
         const float wetLevel = wetGain.getNextValue();
         const float dryLevel = dryGain.getNextValue();
-        left[i] = wetL * wetLevel + dryL * dryLevel;
-        right[i] = wetR * wetLevel + dryR * dryLevel;
+        // Both products rounded before they are added, as the framework's mixer (which scales
+        // the wet and dry blocks in place, then adds them) does where contraction is on.
+        const float wetPartL = wetL * wetLevel, wetPartR = wetR * wetLevel;
+        const float dryPartL = dryL * dryLevel, dryPartR = dryR * dryLevel;
+        left[i] = wetPartL + dryPartL;
+        right[i] = wetPartR + dryPartR;
     }
     position = p;
 }
