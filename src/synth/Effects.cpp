@@ -64,10 +64,7 @@ void Effects::process (juce::AudioBuffer<float>& buffer, int numSamples, float c
     {
         if (chorusAmount > 0.001f)
         {
-            chorus.setRate (chorusRate);
-            chorus.setDepth (chorusDepth);
-            chorus.setCentreDelay (chorusCentreDelayMs);
-            chorus.setFeedback (0.0f);
+            // Rate, depth, centre and feedback are fixed since prepare(); only the mix follows the knob.
             chorus.setMix (chorusAmount * 0.5f);
             chorus.process (buffer.getWritePointer (0), buffer.getWritePointer (1), numSamples);
         }

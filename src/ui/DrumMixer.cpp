@@ -5,7 +5,7 @@
 
 namespace
 {
-constexpr int nameBand = 18;
+constexpr int nameBand = 24; // two lines: long pad names wrap instead of running into the next strip
 constexpr int meterWidth = 4;
 constexpr float meterFloorDb = -48.0f, meterTopDb = 6.0f;
 constexpr float meterFall = 0.891f; // -1 dB a tick: about 30 dB a second at 30 Hz
@@ -91,8 +91,9 @@ void DrumPage::Mixer::paint (juce::Graphics& g)
 
         g.setColour (selected ? theme::text : theme::textDim);
         g.setFont (theme::font (9.5f, selected));
-        g.drawFittedText (owner.drums.getPadName (i), strip.withHeight ((float) nameBand).toNearestInt(),
-                          juce::Justification::centred, 1, 0.7f);
+        g.drawFittedText (owner.drums.getPadName (i),
+                          strip.withHeight ((float) nameBand).reduced (2.0f, 1.0f).toNearestInt(),
+                          juce::Justification::centred, 2, 0.75f);
 
         // The meter beside the fader: its track, then the level, red above 0 dB.
         const auto fader = strips[(size_t) i].level.getBounds().toFloat();
