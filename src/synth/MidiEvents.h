@@ -37,6 +37,11 @@ inline bool isWellFormed (const juce::MidiMessageMetadata& m) noexcept
     return isWellFormed (m.data, m.numBytes);
 }
 
+/** The controller number of the mono stage's glide message, which moves the sounding voice to the
+    key in its value. No MIDI data byte can carry it, and messages that are not well formed are
+    dropped on the way in, so only the mono stage can glide a note. */
+constexpr int glideController = 0x80 | 102;
+
 /** Writes a block's events into a MidiBuffer (cleared first) in time order.
 
     MidiBuffer::addEvent searches the buffer from its start for every event, which makes a block

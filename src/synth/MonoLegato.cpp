@@ -50,6 +50,12 @@ void MonoLegato::sendExpressionOf (int channel, int position, midievents::Writer
     out.add (juce::MidiMessage::controllerEvent (soundingChannel, 74, e.slide), position);
 }
 
+void MonoLegato::glideTo (int note, int position, midievents::Writer& out)
+{
+    // Built from raw bytes: the framework's controller factory would mask the number to 7 bits.
+    out.add (juce::MidiMessage (0xb0 | (soundingChannel - 1), midievents::glideController, note), position);
+}
+
 void MonoLegato::handle (const juce::MidiMessage& msg, int position, midievents::Writer& out)
 {
     if (mpe && handleExpression (msg, position, out))
@@ -73,7 +79,7 @@ void MonoLegato::handle (const juce::MidiMessage& msg, int position, midievents:
         {
             if (mpe && msg.getChannel() > 1)
                 sendExpressionOf (msg.getChannel(), position, out);
-            out.add (juce::MidiMessage::controllerEvent (soundingChannel, glideController, note), position);
+            glideTo (note, position, out);
         }
         return;
     }
@@ -95,17 +101,22 @@ void MonoLegato::handle (const juce::MidiMessage& msg, int position, midievents:
         {
             if (mpe && held.back().channel > 1)
                 sendExpressionOf (held.back().channel, position, out);
-            out.add (juce::MidiMessage::controllerEvent (soundingChannel, glideController, held.back().note),
-                     position);
+            glideTo (held.back().note, position, out);
         }
         return;
     }
 
-    if (msg.isController() && (msg.getControllerNumber() == 123 || msg.getControllerNumber() == 120))
+    out.add (msg, position);
+
+    if (msg.isAllNotesOff() || msg.isAllSoundOff())
     {
+        // Every held key is forgotten, whatever the message's channel, so the sounding voice must
+        // end too: the synthesiser hears the message on the voice's channel as well.
+        if (soundingNote >= 0 && msg.getChannel() != soundingChannel)
+            out.add (juce::MidiMessage::controllerEvent (soundingChannel, msg.getControllerNumber(),
+                                                         msg.getControllerValue()),
+                     position);
         held.clear();
         soundingNote = -1;
     }
-
-    out.add (msg, position);
 }

@@ -8,8 +8,9 @@
 #include <vector>
 
 /** Turns overlapping notes into glides of one sounding voice while the synth is monophonic:
-    a new note while one sounds becomes controller 102 carrying the new note number, and a
-    release falls back to the last key still held.
+    a new note while one sounds becomes a glide message (midievents::glideController) carrying
+    the new note number, and a release falls back to the last key still held. All-notes-off and
+    all-sound-off end the sounding note whatever their channel, as they forget every held key.
 
     With MPE on, the newest held key's expression drives the one voice: its channel's pitch bend,
     pressure and slide are moved onto the sounding note's channel (sent once when it becomes the
@@ -17,8 +18,6 @@
 class MonoLegato
 {
 public:
-    static constexpr int glideController = 102;
-
     /** Reserves room so that process never allocates. */
     void prepare (int maxHeldNotes = 128);
     void reset();
@@ -73,13 +72,15 @@ private:
     void handle (const juce::MidiMessage& msg, int position, midievents::Writer& out);
     bool handleExpression (const juce::MidiMessage& msg, int position, midievents::Writer& out);
     void sendExpressionOf (int channel, int position, midievents::Writer& out);
+    void glideTo (int note, int position, midievents::Writer& out);
 
     std::vector<HeldKey> held;
     std::array<ChannelExpression, 16> expression{};
     bool mpe = false;
     int soundingNote = -1;
     // The synthesiser hands note-offs and controllers only to voices playing on their channel,
-    // so glides and the final note-off go to the channel the sounding note started on.
+    // so glides, the final note-off and a note-ending message go to the channel the sounding note
+    // started on.
     int soundingChannel = 1;
     bool active = false;
 };

@@ -115,12 +115,13 @@ public:
     }
 
 protected:
-    /** All-sound-off (controller 120) silences at once; the framework would let the voices
-        release, which is what all-notes-off (123) is for. */
+    /** All-notes-off (controller 123) lets a channel's voices release; all-sound-off (120)
+        silences them at once (the framework would let them release as well). With MPE on, the
+        master channel's messages reach the notes of every channel of the zone. */
     void handleMidiEvent (const juce::MidiMessage& m) override
     {
-        if (m.isAllSoundOff())
-            allNotesOff (m.getChannel(), false);
+        if (m.isAllNotesOff() || m.isAllSoundOff())
+            allNotesOff (mpe && m.getChannel() == masterChannel ? 0 : m.getChannel(), m.isAllNotesOff());
         else
             juce::Synthesiser::handleMidiEvent (m);
     }

@@ -1,6 +1,7 @@
 #include "synth/SynthVoice.h"
 
 #include "synth/FastMath.h"
+#include "synth/MidiEvents.h"
 #include "synth/SynthSound.h"
 
 #include <algorithm>
@@ -144,19 +145,20 @@ void SynthVoice::setMasterBend (float semitones) noexcept
 void SynthVoice::controllerMoved (int controllerNumber, int newValue)
 {
     if (controllerNumber == 1)
-    {
         modWheel = (float) newValue / 127.0f;
-    }
-    else if (controllerNumber == 102 && getCurrentlyPlayingNote() >= 0)
-    {
-        // A glide to a key the tuning leaves silent stays where it is.
-        if (keyTable != nullptr && ! keyTable->mapped[(size_t) (newValue & 127)])
-            return;
-        targetPitch = keyPitch (newValue);
-        lastPitch = (float) targetPitch;
-        if (params.glide <= 0.0005f)
-            currentPitch = targetPitch;
-    }
+    else if (controllerNumber == midievents::glideController)
+        glideTo (newValue);
+}
+
+void SynthVoice::glideTo (int key) noexcept
+{
+    if (getCurrentlyPlayingNote() < 0 || (keyTable != nullptr && ! keyTable->mapped[(size_t) (key & 127)]))
+        return;
+
+    targetPitch = keyPitch (key);
+    lastPitch = (float) targetPitch;
+    if (params.glide <= 0.0005f)
+        currentPitch = targetPitch;
 }
 
 void SynthVoice::prepareBlock()

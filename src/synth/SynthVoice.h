@@ -68,6 +68,9 @@ public:
     static constexpr int runLength = voicekernel::runLength;
 
 private:
+    /** The mono glide: the sounding note slides to another key and keeps its note number. A voice
+        without a note ignores it, and a key the tuning leaves silent leaves the pitch alone. */
+    void glideTo (int key) noexcept;
     void prepareBlock();
     void updateFilter (float lfo, float filterEnvelope);
     void preparePitch (const float* lfo, float invRate, int length);

@@ -15,7 +15,12 @@ constexpr size_t maxMidiFileBytes = 2 * 1024 * 1024;
 
 /** Adds every channel event of every track to `source` in time order (track order within a
     time), in one pass per event. A note-on of a key that is already down on its channel first
-    gets a note-off at the same time, as the framework's note pairing would insert. */
+    gets a note-off at the same time, as the framework's note pairing would insert.
+
+    The framework's reader puts a track's note-offs before its note-ons of the same tick, so a
+    note that starts and ends on one tick would arrive off first and never end. A note-off that
+    finds its key up while a note-on of that key is still to come on the same tick waits for that
+    note-on and follows it: such a note plays as the shortest note. */
 void mergeTracks (const juce::MidiFile& midi, int ticksPerQuarter, MidiSource& source)
 {
     struct Entry
@@ -34,32 +39,72 @@ void mergeTracks (const juce::MidiFile& midi, int ticksPerQuarter, MidiSource& s
     std::stable_sort (entries.begin(), entries.end(),
                       [] (const Entry& a, const Entry& b) { return a.time < b.time; });
 
-    std::array<std::array<bool, 128>, 16> down{};
-    for (const auto& entry : entries)
+    // Per channel and key: whether it is down, its note-ons still to come on the current tick, and
+    // the note-offs waiting for them (the first one kept, for its velocity).
+    struct Key
     {
-        auto copy = *entry.message;
-        copy.setTimeStamp (entry.time);
+        bool down = false;
+        int onsToCome = 0;
+        int waitingOffs = 0;
+        const juce::MidiMessage* waitingOff = nullptr;
+    };
+    std::vector<std::array<Key, 128>> keys (16);
 
-        if (copy.isNoteOnOrOff() && copy.getNoteNumber() < 128)
+    const auto keyOf = [&keys] (const juce::MidiMessage& m) -> Key*
+    {
+        if (! m.isNoteOnOrOff() || m.getNoteNumber() >= 128)
+            return nullptr;
+        return &keys[(size_t) m.getChannel() - 1][(size_t) m.getNoteNumber()];
+    };
+    const auto add = [&source] (const juce::MidiMessage& m, double time)
+    {
+        source.events.addEvent (m.withTimeStamp (time)); // appended: the sequence searches from its end
+        source.lengthBeats = std::max (source.lengthBeats, time);
+    };
+
+    for (size_t first = 0; first < entries.size();)
+    {
+        const double time = entries[first].time;
+        size_t end = first;
+        for (; end < entries.size() && entries[end].time == time; ++end)
+            if (auto* key = keyOf (*entries[end].message); key != nullptr && entries[end].message->isNoteOn())
+                ++key->onsToCome;
+
+        for (size_t i = first; i < end; ++i)
         {
-            auto& key = down[(size_t) copy.getChannel() - 1][(size_t) copy.getNoteNumber()];
-            if (copy.isNoteOn())
+            const auto& message = *entries[i].message;
+            auto* key = keyOf (message);
+            if (key == nullptr)
             {
-                if (key)
+                add (message, time);
+            }
+            else if (message.isNoteOn())
+            {
+                --key->onsToCome;
+                if (key->down)
+                    add (juce::MidiMessage::noteOff (message.getChannel(), message.getNoteNumber()), time);
+                add (message, time);
+                key->down = true;
+
+                if (key->waitingOffs > 0)
                 {
-                    source.events.addEvent (
-                        juce::MidiMessage::noteOff (copy.getChannel(), copy.getNoteNumber()).withTimeStamp (entry.time));
+                    --key->waitingOffs;
+                    add (*key->waitingOff, time);
+                    key->down = false;
                 }
-                key = true;
+            }
+            else if (! key->down && key->onsToCome > key->waitingOffs)
+            {
+                if (key->waitingOffs++ == 0)
+                    key->waitingOff = &message;
             }
             else
             {
-                key = false;
+                add (message, time);
+                key->down = false;
             }
         }
-
-        source.events.addEvent (copy); // appended: the sequence searches from its end
-        source.lengthBeats = std::max (source.lengthBeats, entry.time);
+        first = end;
     }
 }
 } // namespace
