@@ -1,6 +1,7 @@
-// A hostile or stalled endpoint: a handshake that never ends, a reply trickled forever, a proxy in
-// the environment, a reply too long to draw, text that would steer a terminal, a body of many
-// small blocks. None may crash, hang, freeze, leak the key or change the sound.
+// A hostile or stalled endpoint: a handshake that never ends, a reply trickled forever, trailers
+// that never end, a proxy in the environment, a reply too long to draw, text that would steer a
+// terminal, a body of many small blocks. None may crash, hang, freeze, leak the key or change the
+// sound.
 #include "support/AssistantFixture.h"
 
 #include "assistant/HttpPost.h"
@@ -137,6 +138,44 @@ TEST_F (AssistantFixture, ATrickledReplyMeetsTheDeadline)
     EXPECT_FALSE (assistant.busy);
     EXPECT_LT (millisecondsSince (start), 1500.0 + 1500.0 * slowdown);
     EXPECT_EQ (lastMessage().text, "Claude took too long to answer. Please try again.");
+    EXPECT_TRUE (assistant.history.isEmpty());
+}
+
+TEST_F (AssistantFixture, AnEndlessTrailerSectionIsCutOffAtTheHeaderCap)
+{
+    // A whole reply, then trailer lines for seconds: the client must hang up at its header cap
+    // instead of keeping every line until the server gives up.
+    constexpr double trailerSeconds = 4.0;
+    auto endless = textReply ("Never applied.", object ({ { "cutoff", 1234.0 } }));
+    endless.getDynamicObject()->setProperty ("endless_trailer", trailerSeconds);
+    serve ({ endless });
+
+    httppost::Request request;
+    request.url = server->url();
+    request.body = "{}";
+    request.deadlineMs = 60000;
+    httppost::Control control;
+    double start = juce::Time::getMillisecondCounterHiRes();
+    const auto response = httppost::post (request, control);
+    EXPECT_LT (millisecondsSince (start), 2000.0 * slowdown);
+    EXPECT_EQ (response.outcome, httppost::Outcome::tooLarge);
+    EXPECT_EQ (response.status, 200);
+    EXPECT_TRUE (response.body.empty());
+
+    // What the server got out before the client hung up fits in the sockets' buffers; it would
+    // otherwise be hundreds of megabytes, all of them kept by the client.
+    ASSERT_TRUE (runUntil ([&] { return server->endlessTrailerBytes().size() == 1; }, trailerSeconds + 5.0));
+    EXPECT_LT (server->endlessTrailerBytes()[0], (juce::int64) 32 * 1024 * 1024);
+
+    // Through the assistant: one error line, nothing applied, nothing in the history.
+    const auto before = snapshot();
+    start = juce::Time::getMillisecondCounterHiRes();
+    sendAndWait ("brighter", 30.0);
+    EXPECT_LT (millisecondsSince (start), 2000.0 * slowdown);
+    EXPECT_EQ (lastMessage().role, ClaudeAssistant::Role::error);
+    EXPECT_EQ (lastMessage().text, "Claude sent an unexpected reply. Please try again.");
+    settle();
+    EXPECT_EQ (snapshot(), before);
     EXPECT_TRUE (assistant.history.isEmpty());
 }
 

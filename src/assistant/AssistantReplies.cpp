@@ -213,7 +213,8 @@ void ClaudeAssistant::handleResponse (const httppost::Response& response, const 
     const auto saveAs = reply["save_as"];
     if (wirejson::isPlainObject (saveAs))
     {
-        const auto name = saveAs["name"].toString().trim();
+        // The name is shown and becomes a file name: an echo of the key goes no further.
+        const auto name = maskKey (saveAs["name"].toString()).trim();
         const auto category = saveAs["category"].toString();
         if (name.isNotEmpty() && category != "none" && onSavePreset)
             scheduleSave (name, category, apply ? 1100 : 0);

@@ -2,6 +2,7 @@
 
 #include "assistant/ApiEndpoint.h"
 #include "assistant/HttpPost.h"
+#include "assistant/KeyMask.h"
 #include "assistant/PrivateSettings.h"
 #include "assistant/WireJson.h"
 #include "core/PrintableText.h"
@@ -94,8 +95,7 @@ void ClaudeAssistant::retry()
 
 juce::String ClaudeAssistant::maskKey (const juce::String& text) const
 {
-    const auto key = getApiKey();
-    return key.length() >= 4 ? text.replace (key, "[your API key]", true) : text;
+    return keymask::hide (text, getApiKey());
 }
 
 //==============================================================================

@@ -17,8 +17,24 @@ struct Transfer
 {
     std::string body;
     size_t maxBytes = 0;
+    size_t headerBytes = 0, maxHeaderBytes = 0;
     bool overflowed = false;
     const std::atomic<bool>* stopped = nullptr;
+
+    /** Sees every header line, interim responses' and a chunked body's trailers too, so counting
+        here bounds what the library stores of them. */
+    static size_t header (char*, size_t size, size_t count, void* user)
+    {
+        auto& self = *static_cast<Transfer*> (user);
+        const size_t n = size * count;
+        self.headerBytes += n;
+        if (self.headerBytes > self.maxHeaderBytes)
+        {
+            self.overflowed = true;
+            return 0; // ends the transfer
+        }
+        return n;
+    }
 
     static size_t write (char* data, size_t size, size_t count, void* user)
     {
@@ -99,6 +115,7 @@ Response post (const Request& request, Control& control)
 
     Transfer transfer;
     transfer.maxBytes = request.maxReplyBytes;
+    transfer.maxHeaderBytes = request.maxHeaderBytes;
     transfer.stopped = &control.stopped;
 
     const bool plainHttp = request.url.startsWithIgnoreCase ("http://");
@@ -130,6 +147,8 @@ Response post (const Request& request, Control& control)
     curl_easy_setopt (h, CURLOPT_POSTFIELDSIZE_LARGE, (curl_off_t) request.body.size());
     curl_easy_setopt (h, CURLOPT_WRITEFUNCTION, &Transfer::write);
     curl_easy_setopt (h, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt (h, CURLOPT_HEADERFUNCTION, &Transfer::header);
+    curl_easy_setopt (h, CURLOPT_HEADERDATA, &transfer);
     curl_easy_setopt (h, CURLOPT_XFERINFOFUNCTION, &Transfer::progress);
     curl_easy_setopt (h, CURLOPT_XFERINFODATA, &transfer);
     curl_easy_setopt (h, CURLOPT_NOPROGRESS, 0L);

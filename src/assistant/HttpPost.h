@@ -26,12 +26,16 @@ struct Request
     int connectTimeoutMs = 30000;
     int deadlineMs = 180000;                ///< the whole exchange, from the first byte to the last
     size_t maxReplyBytes = 8 * 1024 * 1024; ///< a longer body is not read further
+    /** The status lines, headers and trailers of everything the server sends back (interim
+        responses included), together. The library keeps every trailer line it is sent and has no
+        limit of its own on them. */
+    size_t maxHeaderBytes = 64 * 1024;
 };
 
 enum class Outcome
 {
     complete,     ///< a whole response arrived (any status)
-    tooLarge,     ///< the body passed maxReplyBytes; `status` is set, `body` empty
+    tooLarge,     ///< past maxReplyBytes or maxHeaderBytes; `status` is set, `body` empty
     noConnection, ///< could not connect, or the connection broke (also a body cut short)
     timedOut,     ///< the deadline passed
     cancelled     ///< stop() was called

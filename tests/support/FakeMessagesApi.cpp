@@ -88,6 +88,17 @@ std::vector<FakeMessagesApi::Request> FakeMessagesApi::requests() const
     return result;
 }
 
+std::vector<juce::int64> FakeMessagesApi::endlessTrailerBytes() const
+{
+    juce::StringArray lines;
+    lines.addLines (folder.getChildFile ("requests.jsonl.trailer").loadFileAsString());
+    lines.removeEmptyStrings();
+    std::vector<juce::int64> result;
+    for (const auto& line : lines)
+        result.push_back (line.getLargeIntValue());
+    return result;
+}
+
 juce::var FakeMessagesApi::okReply (const juce::var& replyObject, const juce::String& stopReason)
 {
     auto* block = new juce::DynamicObject();

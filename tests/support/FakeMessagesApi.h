@@ -27,6 +27,9 @@ public:
     juce::String url() const;
     std::vector<Request> requests() const;
 
+    /** For each "endless_trailer" response that has ended, the trailer bytes the server sent. */
+    std::vector<juce::int64> endlessTrailerBytes() const;
+
     /** A 200 reply whose single text block carries `replyObject` as JSON text. */
     static juce::var okReply (const juce::var& replyObject, const juce::String& stopReason = "end_turn");
 

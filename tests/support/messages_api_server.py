@@ -6,7 +6,10 @@ Answers each request with the next entry of a script (a JSON array; the last ent
   optional "delay": seconds before answering, "drop": true to close the connection unanswered.
   Hostile servers: "body_base64" sends raw bytes; "blocks": [text, count] answers 200 with `count`
   text blocks of `text`; "trickle": bytes per second to send the body at; "short_by": bytes of the
-  body left unsent before the connection is closed (its Content-Length still counts them).
+  body left unsent before the connection is closed (its Content-Length still counts them);
+  "endless_trailer": seconds to send the body chunked and then a trailer section that never
+  ends, line after line, before closing; the number of trailer bytes sent is then appended, as a
+  line, to the log file's path + ".trailer".
 Every request is appended to the log file as one JSON line: method, path, headers (in the
 order received) and body. The port is written to --port-file once the server listens.
 With --tls CERT KEY it speaks HTTPS.
@@ -68,6 +71,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             payload = ('{"content": [' + ",".join([block] * int(count)) + '], "stop_reason": "end_turn"}').encode("utf-8")
         else:
             payload = entry.get("body", "").encode("utf-8")
+        if "endless_trailer" in entry:
+            self.send_endless_trailer(int(entry.get("status", 200)), payload, float(entry["endless_trailer"]))
+            return
         self.send_response(int(entry.get("status", 200)))
         self.send_header("Content-Type", entry.get("content_type", "application/json"))
         self.send_header("Content-Length", str(len(payload)))
@@ -86,6 +92,28 @@ class Handler(http.server.BaseHTTPRequestHandler):
             pass  # the client gave up
         if sent < len(payload):
             self.close_connection = True
+
+    def send_endless_trailer(self, status, payload, seconds):
+        self.send_response(status)
+        self.send_header("Content-Type", "application/json")
+        self.send_header("Transfer-Encoding", "chunked")
+        self.send_header("Trailer", "X-Pad")
+        self.end_headers()
+        self.close_connection = True
+        self.connection.settimeout(seconds)  # a client that stops reading ends it too
+        line = b"X-Pad: " + b"p" * 55 + b"\r\n"  # 64 bytes
+        batch = line * 1024
+        sent = 0
+        try:
+            self.wfile.write(b"%x\r\n" % len(payload) + payload + b"\r\n0\r\n")
+            end = time.monotonic() + seconds
+            while time.monotonic() < end:
+                self.wfile.write(batch)
+                sent += len(batch)
+        except OSError:
+            pass  # the client gave up
+        with open(args.log + ".trailer", "a", encoding="utf-8") as f:
+            f.write(str(sent) + "\n")
 
 
 server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
