@@ -254,3 +254,144 @@ TEST (GrooveMidi, PlayedFilesAreQuantisedAndHostileOnesRefused)
         EXPECT_TRUE (read.error.contains (r.reason)) << r.what << ": " << read.error;
     }
 }
+
+namespace
+{
+/** The file with its i-th note (note-on, and its note-off with it) moved by offsets[i % size]
+    ticks, kept within the track, as an editor nudging notes leaves it; every other event stays. */
+juce::MemoryBlock nudged (const juce::MemoryBlock& file, const std::vector<int>& offsets)
+{
+    juce::MidiFile midi;
+    juce::MemoryInputStream in (file, false);
+    EXPECT_TRUE (midi.readFrom (in));
+    const auto& source = *midi.getTrack (0);
+    double end = 0.0;
+    for (const auto* e : source)
+        end = std::max (end, e->message.getTimeStamp());
+
+    juce::MidiMessageSequence notes, others;
+    size_t index = 0;
+    for (const auto* e : source)
+    {
+        const auto& m = e->message;
+        if (m.isNoteOff())
+            continue;
+        if (! m.isNoteOn())
+        {
+            others.addEvent (m);
+            continue;
+        }
+        const double tick =
+            juce::jlimit (0.0, end - 1.0, m.getTimeStamp() + offsets[index++ % offsets.size()]);
+        notes.addEvent (m, tick - m.getTimeStamp());
+        notes.addEvent (juce::MidiMessage::noteOff (m.getChannel(), m.getNoteNumber()),
+                        std::min (tick + 10.0, end));
+    }
+    // The notes first, so the end of track stays after a note-off at the very end.
+    notes.addSequence (others, 0.0);
+
+    juce::MidiFile out;
+    out.setTicksPerQuarterNote (midi.getTimeFormat());
+    out.addTrack (notes);
+    juce::MemoryOutputStream bytes;
+    out.writeTo (bytes, 0);
+    return bytes.getMemoryBlock();
+}
+
+/** What the groove fuzz target holds of every read: a pattern or a reason, cells within bounds,
+    and the pattern written on the straight grid reads back to the same cells. */
+void expectSoundRead (const groovemidi::Read& read)
+{
+    ASSERT_NE (read.pattern.has_value(), read.error.isNotEmpty()) << read.error;
+    if (! read.pattern)
+        return;
+    EXPECT_GE (read.pattern->bars, 1);
+    EXPECT_LE (read.pattern->bars, DrumMachine::maxBars);
+    for (const auto cell : read.pattern->cells)
+        ASSERT_TRUE ((cell & 0xff) <= 127 && (cell >> 8) <= 4 && ((cell & 0xff) == 0) == (cell == 0)) << cell;
+    groovemidi::WriteOptions straight;
+    straight.writeSwing = false;
+    const auto again = groovemidi::read (groovemidi::write (*read.pattern, straight));
+    ASSERT_TRUE (again.pattern.has_value()) << again.error;
+    EXPECT_TRUE (again.pattern->cells == read.pattern->cells);
+}
+} // namespace
+
+TEST (GrooveMidi, SwungFilesWithNotesNudgedInAnEditorReadBackToTheSameCellsAndSwing)
+{
+    // A whole selection moved, notes moved one by one either way, and some moved further (within
+    // the grid tolerance, and beyond it where nothing else of the pad is near).
+    const std::pair<const char*, std::vector<int>> nudges[] = {
+        { "all +5", { 5 } },
+        { "all -5", { -5 } },
+        { "one by one", { 5, -5, -5, 5, 0, 5 } },
+    };
+    for (const auto& g : grooves())
+    {
+        if (g.swing == 0.0f)
+            continue; // written without the swing tag: read as any played file
+        for (const auto& [what, offsets] : nudges)
+        {
+            SCOPED_TRACE (juce::String (g.name) + ", " + what);
+            const auto read = groovemidi::read (nudged (groovemidi::write (patternOf (g)), offsets));
+            ASSERT_TRUE (read.pattern.has_value()) << read.error;
+            EXPECT_TRUE (*read.pattern == patternOf (g)) << differences (*read.pattern, patternOf (g));
+            ASSERT_TRUE (read.swing.has_value());
+            EXPECT_EQ (*read.swing, g.swing);
+            expectSoundRead (read);
+        }
+    }
+
+    const Groove spread{ "spread",
+                         2,
+                         0.6f,
+                         0,
+                         { { 0, 0, 100, 1 },
+                           { 0, 4, 90, 1 },
+                           { 0, 8, 100, 1 },
+                           { 0, 12, 90, 1 },
+                           { 2, 3, 110, 1 },
+                           { 2, 11, 110, 1 },
+                           { 2, 19, 100, 1 },
+                           { 5, 7, 80, 2 },
+                           { 5, 21, 120, 3 },
+                           { 9, 29, 64, 1 } } };
+    // Notes in time order (pad@step): 0@0, 2@3, 0@4, 5@7 and its repeat, 0@8, 2@11, 0@12, 2@19, 5@21
+    // and its two repeats, 9@29.
+    const std::vector<int> further{ 0, 20, -25, 40, -45, 15, 45, -40, 25, -20, 5, -5, 30 };
+    const auto read = groovemidi::read (nudged (groovemidi::write (patternOf (spread)), further));
+    ASSERT_TRUE (read.pattern.has_value()) << read.error;
+    EXPECT_TRUE (*read.pattern == patternOf (spread)) << differences (*read.pattern, patternOf (spread));
+    expectSoundRead (read);
+}
+
+TEST (GrooveMidi, AnySwungGrooveWithNudgedNotesGivesItsHitsAndReadsSoundly)
+{
+    // Random grooves at any swing, every note moved by up to 40 ticks: never an empty pattern.
+    juce::Random random (20240611);
+    for (int round = 0; round < 300; ++round)
+    {
+        groovemidi::Pattern p;
+        p.bars = 1 + random.nextInt (4);
+        p.swing = (float) (500 + random.nextInt (9501)) / 10000.0f; // as the file stores it
+        const int hits = 1 + random.nextInt (24);
+        for (int i = 0; i < hits; ++i)
+            p.cells[(size_t) DrumMachine::cellIndex (random.nextInt (DrumMachine::numPads),
+                                                     random.nextInt (p.bars * DrumMachine::stepsPerBar))] =
+                DrumMachine::makeCell (1 + random.nextInt (127), 1 + random.nextInt (4));
+        std::vector<int> offsets;
+        for (int i = 0; i < 17; ++i)
+            offsets.push_back (random.nextInt (81) - 40);
+
+        SCOPED_TRACE ("round " + juce::String (round) + ": swing " + juce::String (p.swing));
+        const auto read = groovemidi::read (nudged (groovemidi::write (p), offsets));
+        ASSERT_TRUE (read.pattern.has_value()) << read.error;
+        EXPECT_TRUE (read.swing.has_value());
+        EXPECT_EQ (read.pattern->swing, p.swing);
+        int set = 0;
+        for (const auto cell : read.pattern->cells)
+            set += cell != 0 ? 1 : 0;
+        EXPECT_GT (set, 0);
+        expectSoundRead (read);
+    }
+}

@@ -143,6 +143,25 @@ TEST_F (PresetPanelTest, FavouritesAreSharedByInstancesAndFilterTheList)
     EXPECT_TRUE (shownNames().isEmpty());
 }
 
+TEST_F (PresetPanelTest, AFavouritesFileOfTensOfThousandsOfLinesShowsEachStarOnce)
+{
+    // Stars of 58 000 user presets long gone, then three factory ones, each starred twice.
+    const auto& factory = factoryPresets();
+    juce::StringArray lines;
+    for (int i = 0; i < 58000; ++i)
+        lines.add (favourites::keyOf (true, "Pad", juce::String (i)));
+    for (const int i : { 200, 3, 100 })
+        for (int twice = 0; twice < 2; ++twice)
+            lines.add (favourites::keyOf (factory[(size_t) i]));
+    ASSERT_TRUE (favourites::file().getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (favourites::file().replaceWithText (lines.joinIntoString ("\n"), false, false, "\n"));
+
+    open();
+    panel().open();
+    panel().setFilter (favouritesFilter);
+    EXPECT_EQ (shownNames(), (juce::StringArray{ factory[3].name, factory[100].name, factory[200].name }));
+}
+
 TEST_F (PresetPanelTest, YourSoundsAreMarkedAndCanBeRenamedAndDeleted)
 {
     open();

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -144,4 +146,41 @@ TEST_F (UserPresetManagement, RenameAndDeleteChangeOnlyTheirPresetsFile)
     ASSERT_EQ (processor.deleteUserPreset (processor.userPresets[1].file), "");
     EXPECT_EQ (userNames(), juce::StringArray{ "Pad/Other" });
     EXPECT_FALSE (favourites::load().contains (favourites::keyOf (true, "Pad", "Warmer Pad")));
+}
+
+TEST_F (UserPresetManagement, AFavouritesFileOfTensOfThousandsOfLinesLoadsWholeInOrderWithoutRepeats)
+{
+    // Nearly 1 MB: 58 871 lines, every tenth a repeat of an earlier one, some naming nothing.
+    const char* const categories[] = { "Pad", "SFX", "Bass" };
+    juce::StringArray lines;
+    for (int i = 0; i < 58871; ++i)
+    {
+        if (i % 10 == 9)
+            lines.add (lines[i / 2]);
+        else if (i % 97 == 0)
+            lines.add ("user\tPad");
+        else
+            lines.add (favourites::keyOf (i % 3 != 0, categories[i % 3], juce::String (i)));
+    }
+    const auto text = lines.joinIntoString ("\n") + "\n";
+    ASSERT_LE (text.getNumBytesAsUTF8(), (size_t) 1024 * 1024);
+    ASSERT_TRUE (favourites::file().getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (favourites::file().replaceWithText (text, false, false, "\n"));
+
+    juce::StringArray expected;
+    std::set<juce::String> seen;
+    for (const auto& line : lines)
+        if (line != "user\tPad" && seen.insert (line).second)
+            expected.add (line);
+    ASSERT_GT (expected.size(), 50000);
+    EXPECT_EQ (favourites::load(), expected);
+
+    // A star moved onto one already there leaves one, where the first of them was.
+    const auto from = expected[40000], to = expected[10];
+    ASSERT_TRUE (favourites::rename (from, to));
+    expected.remove (40000);
+    EXPECT_EQ (favourites::load(), expected);
+    ASSERT_TRUE (favourites::set (from, true));
+    expected.add (from);
+    EXPECT_EQ (favourites::load(), expected);
 }

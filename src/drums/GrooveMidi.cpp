@@ -48,6 +48,151 @@ int swingTicksOf (float swing, double ticksPerBeat)
     // The sequencer delays odd steps by swing x a thirty-second note.
     return juce::roundToInt (juce::jlimit (0.0, 1.0, (double) swing) * 0.125 * ticksPerBeat);
 }
+
+/** One note-on of a pad: its time in beats and its velocity. */
+struct Hit
+{
+    double beat;
+    int velocity;
+};
+
+struct Step
+{
+    int pad, step, velocity, rolls;
+};
+
+/** A hit within a thirty-second of a step is on the grid there. */
+constexpr double gridTolerance = beatsPerStep / 8.0;
+
+/** Roll repeats of different counts lie at least a twelfth of a step apart (a third and a quarter
+    of it): within half that, a repeat can only be the one looked for. */
+constexpr double repeatTolerance = beatsPerStep / 24.0;
+
+/** The steps a file's hits are read against: sixteenths, the odd ones late by the swing. */
+struct Grid
+{
+    double swingBeats = 0.0;
+
+    double timeOf (int step) const { return step * beatsPerStep + (step % 2 != 0 ? swingBeats : 0.0); }
+
+    /** The step nearest a time; a time exactly halfway goes to the earlier step, as full swing
+        writes it. Times well past the longest pattern give maxSteps. */
+    int nearest (double beat) const
+    {
+        if (beat > (DrumMachine::maxSteps + 4) * beatsPerStep)
+            return DrumMachine::maxSteps;
+        if (swingBeats <= 0.0)
+            return (int) std::floor (beat * 4.0 + 0.5 - 1.0e-9);
+        const int below = (int) std::floor (beat / beatsPerStep);
+        int best = std::max (0, below - 2);
+        for (int k = best + 1; k <= below + 2; ++k)
+            if (std::abs (beat - timeOf (k)) < std::abs (beat - timeOf (best)) - 1.0e-9)
+                best = k;
+        return best;
+    }
+};
+
+// What each of a pad's hits became while reading: the index of the step it starts, or one of these.
+constexpr int freeHit = -1;
+constexpr int rollRepeat = -2;
+constexpr int anyVelocity = 0;
+
+/** Reads one pad's steps the way this file writes them: each step's first hit on the swung grid
+    and its roll's repeats where the sequencer plays them, at 0.8 of its velocity. Each step takes
+    the longest roll whose repeats are all there; a roll on the last step may run on into the
+    loop's start. A first hit may lie up to the grid tolerance off its step and a repeat up to the
+    repeat tolerance off its place (an editor nudging notes), the nearest hit being taken. Hits
+    that fit nowhere stay free. */
+void readWrittenSteps (int pad, const std::vector<Hit>& hits, const Grid& grid, int totalSteps,
+                       std::vector<int>& roles, std::vector<Step>& steps)
+{
+    const double length = totalSteps * beatsPerStep;
+    const auto take = [&] (double time, double tolerance, int velocity) -> int
+    {
+        int best = -1;
+        for (size_t i = 0; i < hits.size(); ++i)
+        {
+            const double distance = std::abs (hits[i].beat - time);
+            if (roles[i] == freeHit && distance < tolerance &&
+                (velocity == anyVelocity || hits[i].velocity == velocity) &&
+                (best < 0 || distance < std::abs (hits[(size_t) best].beat - time)))
+                best = (int) i;
+        }
+        return best;
+    };
+    const auto readStep = [&] (int k)
+    {
+        const int first = take (grid.timeOf (k), gridTolerance, anyVelocity);
+        if (first < 0)
+            return;
+        roles[(size_t) first] = (int) steps.size();
+        const int velocity = juce::jlimit (1, 127, hits[(size_t) first].velocity);
+        const int repeatVelocity = juce::jlimit (1, 127, juce::roundToInt (0.8 * velocity));
+        int rolls = 1;
+        for (int r = 4; r >= 2 && rolls == 1; --r)
+        {
+            std::vector<int> found;
+            for (int j = 1; j < r; ++j)
+            {
+                double t = grid.timeOf (k) + j * beatsPerStep / r;
+                if (t >= length - 1.0e-9)
+                    t -= length;
+                const int i = take (t, repeatTolerance, repeatVelocity);
+                if (i < 0 || std::find (found.begin(), found.end(), i) != found.end())
+                    break;
+                found.push_back (i);
+            }
+            if ((int) found.size() == r - 1)
+            {
+                for (const int i : found)
+                    roles[(size_t) i] = rollRepeat;
+                rolls = r;
+            }
+        }
+        steps.push_back ({ pad, k, velocity, rolls });
+    };
+    // The last step first: its roll may have run on to the loop's start.
+    readStep (totalSteps - 1);
+    for (int k = 0; k < totalSteps - 1; ++k)
+        readStep (k);
+}
+
+/** Quantises a pad's free hits (sorted by time) as a played file's: a hit within the grid
+    tolerance of a step starts a step there (off the grid, at its nearest step), and further hits
+    within a quarter beat of a step's first hit are its roll, of at most four. Steps already read
+    keep their hits and take rolls the same way. False when a hit lies past the longest pattern. */
+bool quantiseFreeHits (int pad, const std::vector<Hit>& hits, const Grid& grid, const std::vector<int>& roles,
+                       std::vector<Step>& steps)
+{
+    int open = -1; // the step later hits may roll on
+    double stepStart = 0.0;
+    for (size_t i = 0; i < hits.size(); ++i)
+    {
+        const auto [beat, velocity] = hits[i];
+        if (roles[i] == rollRepeat)
+            continue;
+        if (roles[i] >= 0)
+        {
+            open = roles[i];
+            stepStart = beat;
+            continue;
+        }
+        const int nearest = grid.nearest (beat);
+        const bool onGrid = std::abs (beat - grid.timeOf (nearest)) < gridTolerance;
+        if (open >= 0 && beat < stepStart + beatsPerStep - 1.0e-9 &&
+            (! onGrid || nearest == steps[(size_t) open].step))
+        {
+            steps[(size_t) open].rolls = std::min (4, steps[(size_t) open].rolls + 1);
+            continue;
+        }
+        if (nearest >= DrumMachine::maxSteps)
+            return false;
+        open = (int) steps.size();
+        steps.push_back ({ pad, nearest, juce::jlimit (1, 127, velocity), 1 });
+        stepStart = beat;
+    }
+    return true;
+}
 } // namespace
 
 Pattern capture (const DrumMachine& drums, float swing)
@@ -132,10 +277,11 @@ Read read (const juce::MemoryBlock& data)
         return { std::nullopt, std::nullopt, "is not a Standard MIDI File" };
     const int ticks = (int) file.getTimeFormat();
     if (ticks <= 0)
-        return { std::nullopt, std::nullopt, "counts time in SMPTE frames; only files timed in beats can be read" };
+        return { std::nullopt, std::nullopt,
+                 "counts time in SMPTE frames; only files timed in beats can be read" };
 
     // Every pad hit's start, per pad, and the file's end, in beats.
-    std::array<std::vector<std::pair<double, int>>, DrumMachine::numPads> hits;
+    std::array<std::vector<Hit>, DrumMachine::numPads> hits;
     double endBeats = 0.0, lastHit = -1.0;
     std::optional<float> writtenSwing;
     for (int t = 0; t < file.getNumTracks(); ++t)
@@ -153,7 +299,7 @@ Read read (const juce::MemoryBlock& data)
             if (! m.isNoteOn() || m.getNoteNumber() < firstNote ||
                 m.getNoteNumber() >= firstNote + DrumMachine::numPads)
                 continue;
-            hits[(size_t) (m.getNoteNumber() - firstNote)].emplace_back (beat, m.getVelocity());
+            hits[(size_t) (m.getNoteNumber() - firstNote)].push_back ({ beat, m.getVelocity() });
             lastHit = std::max (lastHit, beat);
         }
     }
@@ -165,106 +311,26 @@ Read read (const juce::MemoryBlock& data)
     // A note ringing a little past the last bar line (a sixteenth) adds no bar.
     const int fileBars = (int) std::ceil ((std::min (endBeats, maxBeats) - beatsPerStep) / 4.0 - 1.0e-9);
 
-    struct Step
-    {
-        int pad, step, velocity, rolls;
-    };
+    // A file written here names its swing and ends where the pattern does: its steps are read as
+    // written first. Whatever is left (every hit of any other file) is quantised as played, on the
+    // grid swung as the file says.
+    const Grid grid{ writtenSwing ? swingTicksOf (*writtenSwing, ticks) / (double) ticks : 0.0 };
     std::vector<Step> steps;
+    for (int pad = 0; pad < DrumMachine::numPads; ++pad)
+    {
+        auto& padHits = hits[(size_t) pad];
+        std::stable_sort (padHits.begin(), padHits.end(),
+                          [] (const Hit& a, const Hit& b) { return a.beat < b.beat; });
+        std::vector<int> roles (padHits.size(), freeHit);
+        if (writtenSwing)
+            readWrittenSteps (pad, padHits, grid,
+                              juce::jlimit (1, DrumMachine::maxBars, fileBars) * stepsPerBar, roles, steps);
+        if (! quantiseFreeHits (pad, padHits, grid, roles, steps))
+            return { std::nullopt, std::nullopt, "is longer than 8 bars, the longest pattern" };
+    }
     int lastStep = 0;
-
-    if (writtenSwing)
-    {
-        // Written here: the file names its swing and ends where the pattern does, so every step's
-        // first hit lies exactly on the (swung) grid and its roll's repeats exactly where the
-        // sequencer plays them, at 0.8 of its velocity. Each step takes the longest roll whose
-        // repeats are all there; a roll on the last step may run on into the loop's start.
-        const int bars = juce::jlimit (1, DrumMachine::maxBars, fileBars);
-        const int total = bars * stepsPerBar;
-        const double length = total * beatsPerStep;
-        const double swingBeats = swingTicksOf (*writtenSwing, ticks) / (double) ticks;
-        const auto timeOf = [&] (int k) { return k * beatsPerStep + (k % 2 != 0 ? swingBeats : 0.0); };
-
-        for (int pad = 0; pad < DrumMachine::numPads; ++pad)
-        {
-            auto padHits = hits[(size_t) pad];
-            std::vector<bool> used (padHits.size(), false);
-            const auto take = [&] (double time, int velocity, bool anyVelocity) -> int
-            {
-                for (size_t i = 0; i < padHits.size(); ++i)
-                    if (! used[i] && std::abs (padHits[i].first - time) < 1.0e-6 &&
-                        (anyVelocity || padHits[i].second == velocity))
-                        return (int) i;
-                return -1;
-            };
-            const auto readStep = [&] (int k)
-            {
-                const int first = take (timeOf (k), 0, true);
-                if (first < 0)
-                    return;
-                used[(size_t) first] = true;
-                const int velocity = juce::jlimit (1, 127, padHits[(size_t) first].second);
-                const int repeatVelocity = juce::jlimit (1, 127, juce::roundToInt (0.8 * velocity));
-                int rolls = 1;
-                for (int r = 4; r >= 2 && rolls == 1; --r)
-                {
-                    std::vector<int> found;
-                    for (int j = 1; j < r; ++j)
-                    {
-                        double t = timeOf (k) + j * beatsPerStep / r;
-                        if (t >= length - 1.0e-9)
-                            t -= length;
-                        const int i = take (t, repeatVelocity, false);
-                        if (i < 0 || std::find (found.begin(), found.end(), i) != found.end())
-                            break;
-                        found.push_back (i);
-                    }
-                    if ((int) found.size() == r - 1)
-                    {
-                        for (const int i : found)
-                            used[(size_t) i] = true;
-                        rolls = r;
-                    }
-                }
-                steps.push_back ({ pad, k, velocity, rolls });
-                lastStep = std::max (lastStep, k);
-            };
-            // The last step first: its roll may have run on to the loop's start.
-            readStep (total - 1);
-            for (int k = 0; k < total - 1; ++k)
-                readStep (k);
-        }
-    }
-    else
-    {
-        // Any other file was perhaps played in: a hit within a thirty-second of a sixteenth starts
-        // a step there (off the grid, at its nearest sixteenth), and further hits of the pad
-        // within a quarter beat of it are its roll, of at most four.
-        for (int pad = 0; pad < DrumMachine::numPads; ++pad)
-        {
-            auto& padHits = hits[(size_t) pad];
-            std::stable_sort (padHits.begin(), padHits.end(),
-                              [] (const auto& a, const auto& b) { return a.first < b.first; });
-            double stepStart = 0.0;
-            bool open = false;
-            for (const auto& [beat, velocity] : padHits)
-            {
-                const double nearest = std::floor (beat * 4.0 + 0.5 - 1.0e-9);
-                const bool onGrid = std::abs (beat - nearest * beatsPerStep) < beatsPerStep / 8.0;
-                if (open && beat < stepStart + beatsPerStep - 1.0e-9 &&
-                    (! onGrid || (int) nearest == steps.back().step))
-                {
-                    steps.back().rolls = std::min (4, steps.back().rolls + 1);
-                    continue;
-                }
-                if (nearest >= DrumMachine::maxSteps)
-                    return { std::nullopt, std::nullopt, "is longer than 8 bars, the longest pattern" };
-                steps.push_back ({ pad, (int) nearest, juce::jlimit (1, 127, velocity), 1 });
-                lastStep = std::max (lastStep, (int) nearest);
-                stepStart = beat;
-                open = true;
-            }
-        }
-    }
+    for (const auto& s : steps)
+        lastStep = std::max (lastStep, s.step);
 
     Read result;
     auto& p = result.pattern.emplace();

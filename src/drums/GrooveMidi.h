@@ -61,8 +61,10 @@ struct Read
     every other event is ignored. Each hit goes to its nearest sixteenth (a hit exactly halfway
     goes to the earlier step, as full swing writes it); further hits of the same pad within a
     quarter beat of a step's first hit make it a roll (at most 4), and the first hit's velocity
-    is the step's. The bars are the file's length (its end of track, at least up to its last
-    hit), whole bars of 4/4, 1 to 8. Refused: not a MIDI file, time in SMPTE frames, no pad
-    notes, hits beyond 8 bars. */
+    is the step's. A file written here keeps its swing: its steps are read back as written (rolls
+    included, notes nudged a little off their place too), and its other hits are quantised as
+    above on the grid swung as written. The bars are the file's length (its end of track, at
+    least up to its last hit), whole bars of 4/4, 1 to 8. Refused: not a MIDI file, time in SMPTE
+    frames, no pad notes, hits beyond 8 bars. */
 Read read (const juce::MemoryBlock& file);
 } // namespace groovemidi

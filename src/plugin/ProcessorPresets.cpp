@@ -94,10 +94,7 @@ std::optional<userpresets::Saved> VelmoraProcessor::saveCurrentAsPreset (const j
         return {};
 
     const auto xml = userpresets::createXml (trimmed, used, *this);
-    const auto file = userpresets::fileFor (folder, used, trimmed);
-    file.getParentDirectory().createDirectory();
-
-    if (! xml->writeTo (file))
+    if (userpresets::write (folder, used, trimmed, *xml).isNotEmpty())
         return {};
 
     userPresets = loadUserPresets();

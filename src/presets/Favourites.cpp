@@ -3,6 +3,8 @@
 #include "core/PrintableText.h"
 #include "core/UserFolder.h"
 
+#include <unordered_set>
+
 namespace favourites
 {
 namespace
@@ -15,6 +17,20 @@ bool isKey (const juce::String& line)
     parts.addTokens (line, "\t", {});
     return parts.size() == 3 && (parts[0] == "factory" || parts[0] == "user") && parts[1].isNotEmpty() &&
            parts[2].isNotEmpty();
+}
+
+/** The keys in their order, each kept where it first appears. A file may hold tens of thousands
+    of lines: a hash set keeps this linear. */
+juce::StringArray withoutRepeats (const juce::StringArray& keys)
+{
+    juce::StringArray result;
+    result.ensureStorageAllocated (keys.size());
+    std::unordered_set<juce::String> seen;
+    seen.reserve ((size_t) keys.size());
+    for (const auto& key : keys)
+        if (seen.insert (key).second)
+            result.add (key);
+    return result;
 }
 
 bool write (const juce::StringArray& keys)
@@ -72,7 +88,8 @@ Loaded read()
     lines.addLines (data.toString());
     for (const auto& line : lines)
         if (isKey (line))
-            loaded.keys.addIfNotAlreadyThere (line);
+            loaded.keys.add (line);
+    loaded.keys = withoutRepeats (loaded.keys);
     return loaded;
 }
 } // namespace
@@ -105,7 +122,6 @@ bool rename (const juce::String& from, const juce::String& to)
     if (! keys.contains (from) || ! isKey (to))
         return true;
     keys.set (keys.indexOf (from), to);
-    keys.removeDuplicates (false);
-    return write (keys);
+    return write (withoutRepeats (keys));
 }
 } // namespace favourites

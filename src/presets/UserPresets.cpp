@@ -42,6 +42,13 @@ std::string realPathOf (const juce::File& file)
     return result;
 }
 
+/** The file at the path with every link resolved, or the empty File when it does not exist. */
+juce::File resolved (const juce::File& file)
+{
+    const auto path = realPathOf (file);
+    return path.empty() ? juce::File() : juce::File (juce::String::fromUTF8 (path.c_str()));
+}
+
 bool isInside (const std::string& path, const std::string& folder)
 {
     return path == folder || (path.size() > folder.size() && path.compare (0, folder.size(), folder) == 0 &&
@@ -94,8 +101,35 @@ namespace userpresets
 {
 juce::File fileFor (const juce::File& presetsFolder, const juce::String& category, const juce::String& name)
 {
-    return presetsFolder.getChildFile (category).getChildFile (usernames::toFileName (name.trim()) +
-                                                               fileExtension);
+    // The category is escaped as a name is: one read from a file ("../..", "/etc") stays one
+    // folder inside this one.
+    return presetsFolder.getChildFile (usernames::toFileName (category))
+        .getChildFile (usernames::toFileName (name.trim()) + fileExtension);
+}
+
+juce::String write (const juce::File& presetsFolder, const juce::String& category, const juce::String& name,
+                    const juce::XmlElement& document)
+{
+    const auto target = fileFor (presetsFolder, category, name);
+    const auto folder = target.getParentDirectory();
+    const auto outside = "\"" + target.getFullPathName() + "\" is outside the presets folder";
+    if (! target.isAChildOf (presetsFolder))
+        return outside;
+    // A link at the file's place is never replaced (freeName counts it as taken too).
+    if (target.isSymbolicLink() || target.isDirectory())
+        return "\"" + target.getFullPathName() + "\" is not a preset file";
+    if (! folder.createDirectory())
+        return "cannot make the folder \"" + folder.getFullPathName() + "\"";
+
+    // The category's folder may be a link someone put there: its real place must be inside too.
+    const auto realFolder = resolved (folder), realRoot = resolved (presetsFolder);
+    if (realFolder == juce::File() || realRoot == juce::File() || ! realFolder.isAChildOf (realRoot))
+        return outside;
+
+    // Written whole beside the target and moved over it, or not at all.
+    if (! document.writeTo (target))
+        return "cannot write in \"" + folder.getFullPathName() + "\"";
+    return {};
 }
 
 juce::String freeName (const juce::File& presetsFolder, const juce::String& category,
@@ -235,11 +269,9 @@ juce::String rename (const juce::File& presetsFolder, const Preset& preset, cons
         return "\"" + preset.file.getFileName() + "\" cannot be read";
     xml->setAttribute ("name", name);
 
-    if (! target.getParentDirectory().createDirectory() || ! xml->writeTo (target))
-    {
-        target.deleteFile();
-        return "cannot write in \"" + target.getParentDirectory().getFullPathName() + "\"";
-    }
+    // The original goes only once the renamed file is there in full.
+    if (auto error = write (presetsFolder, preset.category, name, *xml); error.isNotEmpty())
+        return error;
     if (! preset.file.deleteFile())
     {
         target.deleteFile();
