@@ -1,6 +1,8 @@
 #include "synth/Tuning.h"
+#include "support/AllocationCounter.h"
 #include "support/AudioAnalysis.h"
 #include "support/ProcessorHarness.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -246,4 +248,90 @@ TEST (Tuning, GlidesAndArpeggioOctavesLandOnTunedPitches)
         EXPECT_NEAR (cents (analysis::zeroCrossingFrequency (out, 0, 26400, 16000, rate), edo31 (91)), 0.0,
                      0.01);
     }
+}
+
+TEST (Tuning, LatinOneFilesDecodeInOnePass)
+{
+    // 250 KB of an old file: a Latin-1 description, then comment lines of every byte from 0xA0.
+    std::string bytes = "! gamme.scl\nGamme temp\xe9r\xe9"
+                        "e \xe0 \xbd ton\n12\n";
+    for (int i = 1; i < 12; ++i)
+        bytes += std::to_string (100 * i) + ".0\n";
+    bytes += "2/1\n";
+    const auto bodySize = bytes.size();
+    for (int i = 0; bytes.size() < 250000; ++i)
+        bytes += i % 100 == 0 ? '!' : i % 100 == 99 ? '\n' : (char) (0xa0 + i % 96);
+    const juce::MemoryBlock file (bytes.data(), bytes.size());
+
+    tuning::Parsed<juce::String> text;
+    {
+        const AllocationCounter counter;
+        text = tuning::decodeText (file);
+        EXPECT_LT (counter.count(), 10u) << "built whole, not a character at a time";
+    }
+    ASSERT_TRUE (text.value.has_value()) << text.error;
+    const auto& decoded = *text.value;
+    ASSERT_EQ (decoded.length(), (int) bytes.size()) << "one character per byte";
+    const auto p = decoded.getCharPointer();
+    for (const size_t i : { (size_t) 22, bodySize + 1, bodySize + 50, bodySize + 98, bytes.size() - 1 })
+        EXPECT_EQ ((juce::uint32) p[(int) i], (juce::uint32) (unsigned char) bytes[i]) << "byte " << i;
+
+    const auto scale = tuning::parseScale (decoded);
+    ASSERT_TRUE (scale.value.has_value()) << scale.error;
+    EXPECT_EQ (scale.value->description, juce::String (juce::CharPointer_UTF8 ("Gamme temp\xc3\xa9r\xc3\xa9"
+                                                                               "e \xc3\xa0 \xc2\xbd ton")));
+    EXPECT_EQ (scale.value->cents.size(), 12u);
+}
+
+struct TuningFiles : TempFolderTest
+{
+    juce::File write (const char* name, const std::string& bytes)
+    {
+        const auto file = folder.getChildFile (name);
+        EXPECT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
+        return file;
+    }
+
+    /** The texts of a scale file and a map file, as the editor reads them. */
+    std::pair<juce::String, juce::String> read (const std::string& scale, const std::string& map)
+    {
+        const auto scaleText = tuning::readTuningFile (write ("scale.scl", scale));
+        const auto mapText = tuning::readTuningFile (write ("map.kbm", map));
+        EXPECT_TRUE (scaleText.value && mapText.value) << scaleText.error << mapText.error;
+        return { scaleText.value.value_or (""), mapText.value.value_or ("") };
+    }
+};
+
+TEST_F (TuningFiles, AByteOrderMarkInFrontIsNotPartOfTheText)
+{
+    // Editors on some systems start UTF-8 files with one: here before a comment, and before a
+    // number. Marked or not, the files give the same texts, the same table and the same pitches.
+    const std::string bom = "\xef\xbb\xbf";
+    const auto scale = justMajor.toStdString();
+    const std::string map = "12\n0\n127\n60\n69\n432.0\n7\n0\nx\n1\nx\n2\n3\nx\n4\nx\n5\nx\n6\n";
+    ASSERT_EQ (scale.front(), '!');
+
+    const auto plain = read (scale, map);
+    const auto table = tuning::tableFromTexts (plain.first, plain.second);
+    ASSERT_TRUE (table.value.has_value()) << table.error;
+
+    const std::pair<std::string, std::string> marked[] = { { bom + scale, map },
+                                                           { scale, bom + map },
+                                                           { bom + scale, bom + map } };
+    for (const auto& [s, m] : marked)
+    {
+        const auto texts = read (s, m);
+        EXPECT_EQ (texts, plain);
+        const auto markedTable = tuning::tableFromTexts (texts.first, texts.second);
+        ASSERT_TRUE (markedTable.value.has_value()) << markedTable.error;
+        EXPECT_TRUE (*markedTable.value == *table.value);
+    }
+
+    // Played: middle C's just major third with A at 432 Hz, and a black key the map leaves out.
+    const auto texts = read (bom + scale, bom + map);
+    SineRig rig;
+    ASSERT_EQ (rig.h.processor.setTuning (texts.first, texts.second), "");
+    EXPECT_EQ (rig.h.processor.getTuningName(), "Just major");
+    EXPECT_NEAR (cents (rig.play (64), 432.0 / (5.0 / 3) * 5.0 / 4), 0.0, 0.01);
+    EXPECT_EQ (rig.play (61), 0.0);
 }

@@ -279,7 +279,7 @@ private:
 
         // juce::XmlElement writes every character outside printable ASCII as a reference, control
         // characters included; only what no string can hold is refused.
-        if (value == 0 || (value >= 0xd800 && value <= 0xdfff))
+        if (! isReferableCharacter (value))
             return fail (Error::badReference, refStart);
 
         appendUtf8 (out, value);
@@ -527,6 +527,11 @@ private:
     }
 };
 } // namespace
+
+bool isReferableCharacter (juce::uint32 c) noexcept
+{
+    return c != 0 && ! (c >= 0xd800 && c <= 0xdfff) && c <= 0x10ffff;
+}
 
 const char* describe (Error error) noexcept
 {

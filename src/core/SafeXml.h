@@ -52,6 +52,11 @@ enum class Error
     tooManyNodes,
 };
 
+/** True for a character that a numeric character reference may name: not 0, not a surrogate, at
+    most U+10FFFF. juce::XmlElement writes every character outside printable ASCII as a reference,
+    so text holding any other (a string built from malformed data can) would not read back. */
+bool isReferableCharacter (juce::uint32 c) noexcept;
+
 /** A short English description of an error, e.g. "DOCTYPE and other declarations are not allowed". */
 const char* describe (Error error) noexcept;
 

@@ -2,13 +2,17 @@
 #include "core/Parameters.h"
 
 #include "core/SafeXml.h"
+#include "core/UserNames.h"
 #include "drums/DrumKits.h"
 #include "plugin/PluginProcessor.h"
 #include "presets/Preset.h"
+#include "synth/Tuning.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <limits>
+#include <map>
 #include <optional>
 #include <set>
 
@@ -19,6 +23,56 @@ const juce::Identifier mpeType{ "MPE" };
 const juce::Identifier tuningType{ "TUNING" };
 const juce::Identifier midiLearnType{ "MIDI_LEARN" };
 constexpr int patternBytes = DrumMachine::numPads * DrumMachine::maxSteps * 2;
+
+// How large a state can grow. The XML writer spells the quote and every character outside
+// printable ASCII as a reference: at most 10 bytes a character ("&#1114111;"), and at most 6 for
+// each byte of its UTF-8 ("&quot;" for one byte, "&#233;" for two).
+constexpr size_t maxBytesPerCharacter = 10, maxBytesPerUtf8Byte = 6;
+// Preset name and category, kit name, and both A/B slots' names and categories are cut to the
+// longest name a user can give.
+constexpr int maxNameLength = usernames::maxLength;
+constexpr size_t numNames = 7;
+// A pad's file has been opened, so its path is within the system's limit (4096 bytes on Linux,
+// 1024 on macOS); a longer one is not written.
+constexpr size_t maxPathBytes = 4096;
+// Parameters, pattern, both A/B slots and every controller learned: fixed in size, and with every
+// value at its longest still far below this (the tests build that state).
+constexpr size_t fixedPartBytes = 256 * 1024;
+static_assert (2 * (size_t) tuning::maxTextLength * maxBytesPerCharacter +
+                       numNames * (size_t) maxNameLength * maxBytesPerCharacter +
+                       (size_t) DrumMachine::numPads * maxPathBytes * maxBytesPerUtf8Byte + fixedPartBytes <=
+                   pluginstate::maxStateBytes,
+               "a state the writer can produce must fit the reader");
+
+safexml::Limits stateLimits()
+{
+    safexml::Limits limits;
+    limits.maxBytes = pluginstate::maxStateBytes;
+    return limits;
+}
+
+/** `text` with every character the reader would refuse as a reference (a lone surrogate, which
+    a string built from malformed data can hold) replaced, so that one odd path or name cannot
+    make the whole state unreadable. */
+juce::String readableText (const juce::String& text)
+{
+    auto p = text.getCharPointer();
+    while (! p.isEmpty() && safexml::isReferableCharacter ((juce::uint32) *p))
+        ++p;
+    if (p.isEmpty())
+        return text;
+
+    juce::MemoryOutputStream out ((size_t) text.getNumBytesAsUTF8());
+    for (auto q = text.getCharPointer(); ! q.isEmpty(); ++q)
+        out.appendUTF8Char (safexml::isReferableCharacter ((juce::uint32) *q) ? *q : 0xfffd);
+    return out.toUTF8();
+}
+
+/** A name as states hold it, written or read. */
+juce::String stateName (const juce::String& name)
+{
+    return readableText (name.substring (0, maxNameLength));
+}
 
 /** C atoi, minus its undefined behaviour: saturates instead of overflowing. */
 int parseInt (const juce::String& text) noexcept
@@ -46,7 +100,7 @@ juce::ValueTree createDrumsTree (const DrumMachine& drums)
 {
     juce::ValueTree tree (drumsType);
     tree.setProperty ("kit", drums.currentKitIndex.load(), nullptr);
-    tree.setProperty ("kitName", drums.getCurrentKitName(), nullptr);
+    tree.setProperty ("kitName", stateName (drums.getCurrentKitName()), nullptr);
     tree.setProperty ("bars", drums.getBars(), nullptr);
     if (! drums.followPlayback.load())
         tree.setProperty ("follow", 0, nullptr); // written only when off: on is the default
@@ -70,7 +124,10 @@ juce::ValueTree createDrumsTree (const DrumMachine& drums)
             continue;
 
         if (sample->file.isNotEmpty())
-            tree.setProperty ("sample" + juce::String (pad), sample->file, nullptr);
+        {
+            if (sample->file.getNumBytesAsUTF8() <= maxPathBytes)
+                tree.setProperty ("sample" + juce::String (pad), readableText (sample->file), nullptr);
+        }
         else
             tree.setProperty ("builtin" + juce::String (pad),
                               juce::String (sample->builtinKit) + ":" + juce::String (sample->builtinSound),
@@ -100,7 +157,7 @@ void restoreDrums (DrumMachine& drums, const juce::XmlElement& xml)
     const int kit = intAttribute (xml, "kit", 2);
     const int baseKit = juce::jlimit (0, drumkits::numKits - 1, kit); // what loadKit would load
     drums.currentKitIndex = kit;
-    drums.setCurrentKitName (xml.getStringAttribute ("kitName", drumkits::kitNames()[baseKit]));
+    drums.setCurrentKitName (stateName (xml.getStringAttribute ("kitName", drumkits::kitNames()[baseKit])));
 
     drums.bars.store (juce::jlimit (1, DrumMachine::maxBars, intAttribute (xml, "bars", 2)));
     drums.followPlayback.store (intAttribute (xml, "follow", 1) != 0);
@@ -140,35 +197,60 @@ void restoreDrums (DrumMachine& drums, const juce::XmlElement& xml)
     drums.bumpRevision();
 }
 
-/** Prepares the parameter part of a restored tree so that every parameter ends up with the stored
-    value or its default: a value that is not a finite number is dropped (the parameter takes its
-    default), and a parameter the state does not name gets a child holding its default (the
-    value-tree state alone would keep the current value). */
-void completeParameters (juce::XmlElement& root, juce::AudioProcessor& processor)
+/** The parameter tree a restore installs: one child per parameter, holding the stored value, or
+    the default where the state has none that is a finite number (the value-tree state alone would
+    keep the current value). Of children naming the same parameter the last one counts, as it does
+    for the value-tree state. Nothing else the state holds comes along: the live tree is written
+    into every later state, and whatever rode on it unchecked could grow there past what the
+    reader accepts. */
+juce::ValueTree parameterTree (const juce::XmlElement& root, juce::AudioProcessorValueTreeState& state)
 {
-    for (auto* child : root.getChildIterator())
-        if (child->hasAttribute ("value") &&
-            ! std::isfinite (child->getStringAttribute ("value").getFloatValue()))
-            child->removeAttribute ("value");
+    std::map<juce::String, juce::RangedAudioParameter*> missing;
+    for (auto* p : state.processor.getParameters())
+        if (auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (p))
+            missing.emplace (parameter->getParameterID(), parameter);
 
-    std::set<juce::String> named;
+    std::map<juce::String, const juce::XmlElement*> stored;
     for (auto* child : root.getChildIterator())
-        named.insert (child->getStringAttribute ("id"));
+        if (const auto id = child->getStringAttribute ("id"); missing.count (id) != 0)
+            stored[id] = child;
 
-    for (auto* p : processor.getParameters())
+    juce::ValueTree tree (state.state.getType());
+    const auto add = [&] (juce::RangedAudioParameter& parameter, const juce::var& value)
     {
-        auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (p);
-        if (parameter == nullptr)
+        juce::ValueTree child ("PARAM");
+        child.setProperty ("id", parameter.getParameterID(), nullptr);
+        child.setProperty ("value", value, nullptr);
+        tree.appendChild (child, nullptr);
+        missing.erase (parameter.getParameterID());
+    };
+    const auto defaultOf = [] (juce::RangedAudioParameter& parameter)
+    { return juce::var ((double) parameter.convertFrom0to1 (parameter.getDefaultValue())); };
+
+    // In the state's order, so that a state saves again as it was.
+    for (auto* child : root.getChildIterator())
+    {
+        const auto found = stored.find (child->getStringAttribute ("id"));
+        if (found == stored.end() || found->second != child)
             continue;
 
-        const auto& id = parameter->getParameterID();
-        if (named.count (id) == 0)
-        {
-            auto* child = root.createNewChildElement ("PARAM");
-            child->setAttribute ("id", id);
-            child->setAttribute ("value", (double) parameter->convertFrom0to1 (parameter->getDefaultValue()));
-        }
+        auto& parameter = *missing.at (found->first);
+        const auto text = child->getStringAttribute ("value");
+        const auto number = text.getDoubleValue();
+        if (! child->hasAttribute ("value") || ! std::isfinite (number) ||
+            std::abs (number) > std::numeric_limits<float>::max())
+            add (parameter, defaultOf (parameter));
+        else if (text.length() <= 32 && text.containsOnly ("0123456789.eE+-"))
+            add (parameter, text); // a number as written stays as written
+        else
+            add (parameter, number);
     }
+
+    for (auto* p : state.processor.getParameters())
+        if (auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (p);
+            parameter != nullptr && missing.count (parameter->getParameterID()) != 0)
+            add (*parameter, defaultOf (*parameter));
+    return tree;
 }
 
 /** The value-tree state skips a restored value equal to the one it holds, and it holds the plain
@@ -207,7 +289,7 @@ std::unique_ptr<juce::XmlElement> unwrap (const void* data, int sizeInBytes)
 
     const auto* text = static_cast<const char*> (data) + 8;
     const auto* end = std::find (text, text + std::min (storedLength, sizeInBytes - 8), '\0');
-    return safexml::parse (text, (size_t) (end - text)).root;
+    return safexml::parse (text, (size_t) (end - text), stateLimits()).root;
 }
 const juce::Identifier slotsType{ "AB" };
 
@@ -236,8 +318,8 @@ std::unique_ptr<juce::XmlElement> createSlotsXml (VelmoraProcessor& processor)
         const auto& slot = *slots[(size_t) i];
         auto* e = xml->createNewChildElement ("SLOT");
         e->setAttribute ("index", i);
-        e->setAttribute ("name", slot.name);
-        e->setAttribute ("category", slot.category);
+        e->setAttribute ("name", stateName (slot.name));
+        e->setAttribute ("category", stateName (slot.category));
         e->setAttribute ("presetIndex", slot.presetIndex);
         for (const auto& [id, value] : slot.values)
         {
@@ -254,8 +336,8 @@ std::unique_ptr<juce::XmlElement> createSlotsXml (VelmoraProcessor& processor)
 std::optional<SynthSlot> readSlot (const juce::XmlElement& xml, VelmoraProcessor& processor)
 {
     SynthSlot slot;
-    slot.name = xml.getStringAttribute ("name");
-    slot.category = xml.getStringAttribute ("category");
+    slot.name = stateName (xml.getStringAttribute ("name"));
+    slot.category = stateName (xml.getStringAttribute ("category"));
     const int index = intAttribute (xml, "presetIndex", -1);
     slot.presetIndex = juce::isPositiveAndBelow (index, (int) factoryPresets().size()) ? index : -1;
 
@@ -378,8 +460,8 @@ void write (VelmoraProcessor& processor, juce::MemoryBlock& dest)
     processor.midiLearn.writeLiveValues (tree);
     leaveOutDefaultExpression (tree, processor.parameters);
     const auto [presetName, presetCategory] = processor.getPresetNameAndCategory();
-    tree.setProperty ("presetName", presetName, nullptr);
-    tree.setProperty ("presetCategory", presetCategory, nullptr);
+    tree.setProperty ("presetName", stateName (presetName), nullptr);
+    tree.setProperty ("presetCategory", stateName (presetCategory), nullptr);
     tree.setProperty ("presetIndex", processor.presetIndex.load(), nullptr);
     tree.setProperty ("editorScale", (double) processor.editorScale, nullptr);
     tree.appendChild (createDrumsTree (processor.drums), nullptr);
@@ -428,9 +510,8 @@ bool restore (VelmoraProcessor& processor, const void* data, int sizeInBytes)
     // controllers learned before would keep theirs.
     processor.animator.cancelAll();
     processor.midiLearn.reset();
-    completeParameters (*root, processor);
-    root->setTagName (stateType); // "params" is accepted, but saved again as the tree's own type
-    processor.parameters.replaceState (juce::ValueTree::fromXml (*root));
+    // "params" is accepted, but saved again as the tree's own type.
+    processor.parameters.replaceState (parameterTree (*root, processor.parameters));
     matchParametersToState (processor.parameters);
 
     if (drumsXml != nullptr)
@@ -439,8 +520,8 @@ bool restore (VelmoraProcessor& processor, const void* data, int sizeInBytes)
     // An index that names no factory preset would make the host ask for a program that is not there.
     const int index = intAttribute (*root, "presetIndex", -1);
     processor.presetIndex = juce::isPositiveAndBelow (index, (int) factoryPresets().size()) ? index : -1;
-    processor.setPresetNameAndCategory (root->getStringAttribute ("presetName", "Custom"),
-                                        root->getStringAttribute ("presetCategory"));
+    processor.setPresetNameAndCategory (stateName (root->getStringAttribute ("presetName", "Custom")),
+                                        stateName (root->getStringAttribute ("presetCategory")));
 
     if (root->hasAttribute ("editorScale"))
     {

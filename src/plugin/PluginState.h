@@ -13,12 +13,19 @@ class VelmoraProcessor;
     are atomics. */
 namespace pluginstate
 {
+/** The most XML text `restore` reads. `write` bounds everything it puts in a state (tuning texts,
+    names, paths) so that its states always fit: the sum is in PluginState.cpp. A larger block is
+    not a state of ours and is refused whole. */
+constexpr size_t maxStateBytes = 8 << 20;
+
 /** Replaces `dest` with the instance's state. */
 void write (VelmoraProcessor& processor, juce::MemoryBlock& dest);
 
 /** Restores a block written by `write`. Returns false, and changes nothing, when the block is not a
-    state at all (too short, wrong magic, bad length, XML that does not parse, another root).
-    Reads the pads' audio files from disk on the calling thread. */
+    state at all (too short, wrong magic, bad length, XML that does not parse or is larger than
+    maxStateBytes, another root). A part that cannot be used (a tuning that does not parse, a
+    malformed A/B slot, a sample that is gone) is left out and the rest restored. Reads the pads'
+    audio files from disk on the calling thread. */
 bool restore (VelmoraProcessor& processor, const void* data, int sizeInBytes);
 
 } // namespace pluginstate

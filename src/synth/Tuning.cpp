@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #if ! JUCE_WINDOWS
 #include <sys/stat.h>
@@ -21,12 +22,15 @@ constexpr double maxAbsCents = 100000.0;
 /** A problem with the text as a whole, or an empty string. */
 juce::String textProblem (const juce::String& text)
 {
-    if (text.length() > maxFileBytes)
+    if (text.length() > maxTextLength)
         return "the file is too large";
     for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
     {
         const auto c = *p;
-        if ((c < 32 && c != '\t' && c != '\n' && c != '\r') || c == 0xfffd)
+        // U+FFFD marks bytes that were not text; a surrogate or a value beyond Unicode is no
+        // character at all (only a string built from malformed data holds one).
+        if ((c < 32 && c != '\t' && c != '\n' && c != '\r') || c == 0xfffd || (c >= 0xd800 && c <= 0xdfff) ||
+            (juce::uint32) c > 0x10ffff)
             return "the file is not text";
     }
     return {};
@@ -56,14 +60,15 @@ struct Lines
     std::vector<int> numbers;
 };
 
-/** The first word of a line: values may be followed by any text. */
+/** The first word of a line: values may be followed by any text. Walked with a pointer: indexing
+    a UTF-8 string counts from its start, which made long lines quadratic. */
 juce::String firstWord (const juce::String& line)
 {
-    const auto trimmed = line.trimStart();
-    int end = 0;
-    while (end < trimmed.length() && ! juce::CharacterFunctions::isWhitespace (trimmed[end]))
+    const auto start = line.getCharPointer().findEndOfWhitespace();
+    auto end = start;
+    while (! end.isEmpty() && ! end.isWhitespace())
         ++end;
-    return trimmed.substring (0, end);
+    return juce::String (start, end);
 }
 
 bool isDigits (const juce::String& s, int maxLength)
@@ -374,19 +379,37 @@ Parsed<juce::String> readTuningFile (const juce::File& file)
 Parsed<juce::String> decodeText (const juce::MemoryBlock& data)
 {
     const auto* bytes = static_cast<const char*> (data.getData());
-    const auto size = data.getSize();
+    auto size = data.getSize();
     if (size == 0)
         return { juce::String(), {} }; // an empty file reads as empty text (no data pointer to scan)
     if (std::memchr (bytes, 0, size) != nullptr)
         return failure<juce::String> ("not a text file");
+
+    // Editors on some systems start UTF-8 files with a byte-order mark; left in, it would hide a
+    // leading comment's '!' or the first number.
+    if (size >= 3 && std::memcmp (bytes, "\xef\xbb\xbf", 3) == 0)
+    {
+        bytes += 3;
+        size -= 3;
+    }
     if (printabletext::isStrictUtf8 (bytes, size))
         return { juce::String::fromUTF8 (bytes, (int) size), {} };
 
-    // Older Scala files are often Latin-1: each byte is its own character.
-    juce::String text;
-    text.preallocateBytes (size * 2);
+    // Older Scala files are often Latin-1: each byte is its own character, U+0000 to U+00FF, which
+    // UTF-8 writes as one byte below 0x80 and two from there.
+    std::string utf8;
+    utf8.reserve (size * 2);
     for (size_t i = 0; i < size; ++i)
-        text += juce::String::charToString ((juce::juce_wchar) (unsigned char) bytes[i]);
-    return { text, {} };
+    {
+        const auto c = (unsigned char) bytes[i];
+        if (c < 0x80)
+            utf8 += (char) c;
+        else
+        {
+            utf8 += (char) (0xc0 | (c >> 6));
+            utf8 += (char) (0x80 | (c & 0x3f));
+        }
+    }
+    return { juce::String::fromUTF8 (utf8.data(), (int) utf8.size()), {} };
 }
 } // namespace tuning

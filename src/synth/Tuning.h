@@ -55,6 +55,9 @@ struct KeyboardMap
 
 /** Files larger than this are refused before being read. */
 constexpr juce::int64 maxFileBytes = 256 * 1024;
+/** Texts of more characters than this are refused wherever they come from (a file, a saved
+    state): no file within `maxFileBytes` decodes to more. Saved states are sized from it. */
+constexpr int maxTextLength = (int) maxFileBytes;
 /** Scales and maps with more steps than this are refused. */
 constexpr int maxSteps = 4096;
 
@@ -74,7 +77,8 @@ Parsed<KeyTable> buildTable (const Scale& scale, const KeyboardMap& map);
 /** Both files' texts at once; an empty keyboard map text means the standard mapping. */
 Parsed<KeyTable> tableFromTexts (const juce::String& scaleText, const juce::String& keyboardMapText);
 
-/** A tuning file's bytes as text (UTF-8, or Latin-1 as older files are), refusing binary data. */
+/** A tuning file's bytes as text (UTF-8, or Latin-1 as older files are), refusing binary data. A
+    UTF-8 byte-order mark in front is not part of the text. */
 Parsed<juce::String> decodeText (const juce::MemoryBlock& data);
 
 /** Reads a tuning file's text, refusing what is too large or not text. */

@@ -8,8 +8,9 @@
 
 namespace
 {
-/** Saved states are a few hundred kilobytes; anything far larger is not one. */
-constexpr size_t maxStateFileBytes = 64 * 1024 * 1024;
+/** The state's text in its wrapper: 8 bytes in front (magic and length), a zero byte behind. A
+    larger file is not a state the plug-in would read. */
+constexpr size_t maxStateFileBytes = pluginstate::maxStateBytes + 9;
 } // namespace
 
 void applyStateOptions (VelmoraProcessor& processor, const RenderOptions& o)
