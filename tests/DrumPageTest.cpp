@@ -545,6 +545,8 @@ TEST_F (DrumPageTest, SwingTextIsAPercentage)
     const std::pair<const char*, float> cases[] = {
         { "20", 0.2f },  { "35%", 0.35f },   { "Swing 50%", 0.5f }, { "150", 1.0f },
         { "-10", 0.0f }, { "7.5%", 0.075f }, { "swing", 0.075f },   { "", 0.075f },
+        { "1", 0.01f },  { "1%", 0.01f },    { "0.5", 0.5f },       { "5", 0.05f },
+        { "100", 1.0f },
     };
     for (const auto& [typed, expected] : cases)
     {
@@ -553,6 +555,7 @@ TEST_F (DrumPageTest, SwingTextIsAPercentage)
     }
     // The host's text entry reads it the same way.
     EXPECT_NEAR (param.getValueForText ("20"), 0.2f, 1.0e-6f);
+    EXPECT_NEAR (param.getValueForText ("1"), 0.01f, 1.0e-6f);
     EXPECT_EQ (swing.getTextFromValue (0.2), "Swing 20%");
 }
 

@@ -95,6 +95,12 @@ TEST_F (ParametersTest, TypedTextBecomesValues)
         { "filterEnv", "-30", -0.3f }, { "drive", "0.3", 0.3f },      { "cutoff", "99999", 20000 },
         { "cutoff", "", 20 },          { "osc2Semi", "+12 st", 12 },  { "osc2Semi", "-7", -7 },
         { "osc2Semi", "30", 24 },      { "unison", "3", 3 },
+        // Percent boxes: whole numbers and "%" are percent, a decimal below 1 is a fraction.
+        { "chorus", "1", 0.01f },      { "chorus", "1%", 0.01f },     { "chorus", "0.5", 0.5f },
+        { "chorus", "5", 0.05f },      { "chorus", "20", 0.2f },      { "chorus", "100", 1.0f },
+        { "chorus", "150", 1.0f },     { "chorus", "1.5", 0.015f },   { "chorus", "wet", 0.0f },
+        { "reverb", "1", 0.01f },      { "reverb", "0.25", 0.25f },   { "reverb", "100%", 1.0f },
+        { "filterEnv", "-1", -0.01f }, { "filterEnv", "-0.5", -0.5f }, { "filterEnv", "-100", -1.0f },
     };
     for (const auto& [id, text, value] : cases)
     {

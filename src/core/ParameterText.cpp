@@ -54,13 +54,10 @@ float textToFloat (const juce::String& text, const juce::String& unit)
     if (text.containsIgnoreCase ("ms"))
         v /= 1000.0;
 
-    if (unit.isEmpty())
-    {
-        if (text.contains ("%"))
-            v /= 100.0;
-        else if (std::abs (v) > 1.0)
-            v /= 100.0;
-    }
+    // A percentage: typed with "%", or as a whole number ("1" is 1 %, as "20" is 20 %); only a
+    // decimal below 1 ("0.5") is read as the fraction it stands for.
+    if (unit.isEmpty() && (text.contains ("%") || ! digits.containsChar ('.') || std::abs (v) >= 1.0))
+        v /= 100.0;
 
     return (float) v;
 }
