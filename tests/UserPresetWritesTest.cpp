@@ -130,9 +130,9 @@ TEST_F (UserPresetWrites, AHostileCategoryIsKeptAsTextAndItsPresetRenamedAndDele
 
         // Playing it and saving under a category nobody knows goes to the usual one.
         processor.applyPreset (*renamed, false);
-        const auto saved = processor.saveCurrentAsPreset ("Saved", category);
-        ASSERT_TRUE (saved.has_value());
-        EXPECT_EQ (saved->category, "Pad");
+        const auto savedPreset = processor.saveCurrentAsPreset ("Saved", category);
+        ASSERT_TRUE (savedPreset.has_value());
+        EXPECT_EQ (savedPreset->category, "Pad");
         EXPECT_TRUE (presets.getChildFile ("Pad/Saved.vmpreset").existsAsFile());
 
         ASSERT_EQ (processor.deleteUserPreset (renamed->file), "");

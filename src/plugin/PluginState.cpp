@@ -238,7 +238,7 @@ juce::ValueTree parameterTree (const juce::XmlElement& root, juce::AudioProcesso
         const auto text = child->getStringAttribute ("value");
         const auto number = text.getDoubleValue();
         if (! child->hasAttribute ("value") || ! std::isfinite (number) ||
-            std::abs (number) > std::numeric_limits<float>::max())
+            std::abs (number) > (double) std::numeric_limits<float>::max())
             add (parameter, defaultOf (parameter));
         else if (text.length() <= 32 && text.containsOnly ("0123456789.eE+-"))
             add (parameter, text); // a number as written stays as written
