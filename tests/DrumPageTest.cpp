@@ -543,10 +543,9 @@ TEST_F (DrumPageTest, SwingTextIsAPercentage)
     auto& swing = page->swingSlider;
     auto& param = *processor.parameters.getParameter ("drumSwing");
     const std::pair<const char*, float> cases[] = {
-        { "20", 0.2f },  { "35%", 0.35f },   { "Swing 50%", 0.5f }, { "150", 1.0f },
-        { "-10", 0.0f }, { "7.5%", 0.075f }, { "swing", 0.075f },   { "", 0.075f },
-        { "1", 0.01f },  { "1%", 0.01f },    { "0.5", 0.5f },       { "5", 0.05f },
-        { "100", 1.0f },
+        { "20", 0.2f },     { "35%", 0.35f },    { "Swing 50%", 0.5f }, { "150", 1.0f }, { "-10", 0.0f },
+        { "7.5%", 0.075f }, { "swing", 0.075f }, { "", 0.075f },        { "1", 0.01f },  { "1%", 0.01f },
+        { "0.5", 0.5f },    { "5", 0.05f },      { "100", 1.0f },
     };
     for (const auto& [typed, expected] : cases)
     {

@@ -147,7 +147,7 @@ void ClaudeAssistant::send (const juce::String& text)
     const auto body = wirejson::makeObject (
         { { "model", model },
           { "max_tokens", 16000 },
-          { "system", buildSystemPrompt() },
+          { "system", buildSystemPrompt (knownHostName()) },
           { "messages", requestMessages },
           { "output_config",
             wirejson::makeObject ({ { "effort", "low" },

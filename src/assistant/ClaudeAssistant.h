@@ -86,7 +86,12 @@ public:
     /** The context block and system prompt of a request (also used by tests). */
     juce::String buildSynthContext() const;
     juce::String buildDrumContext() const;
-    static juce::String buildSystemPrompt();
+    /** The system prompt, naming the host where it is known (an empty name: "the DAW"). */
+    static juce::String buildSystemPrompt (const juce::String& hostName);
+
+    /** The host's name as the framework recognises it; empty in the standalone app or an unknown
+        host. */
+    static juce::String knownHostName();
 
     /** Number of model-requested saves scheduled but not yet run. */
     int getPendingSaves() const noexcept { return pendingSaves; }

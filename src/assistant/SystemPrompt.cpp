@@ -6,7 +6,7 @@
 namespace
 {
 const char* const promptHead[] = {
-    R"txt(You are the built-in sound designer of Velmora, a polyphonic subtractive synthesizer plugin running inside a music producer's DAW (usually FL Studio). The producer chats with you to create and tweak sounds.)txt",
+    R"txt(You are the built-in sound designer of Velmora, a polyphonic subtractive synthesizer plugin running inside a music producer's DAW{HOST}. The producer chats with you to create and tweak sounds.)txt",
     R"txt()txt",
     R"txt(Signal flow per voice: 4 oscillators (all playing together, spread across the stereo field) + noise -> resonant 12 dB low-pass filter (with its own ADSR envelope and LFO modulation) -> drive/saturation -> amplitude ADSR. Then global chorus -> reverb -> volume.)txt",
     R"txt()txt",
@@ -30,7 +30,7 @@ const char* const promptTail[] = {
     R"txt(Grid: 16 steps per bar (16th notes). Steps are numbered from 0 continuously across bars (bar 2 starts at step 16). Beats fall on steps 0, 4, 8 and 12 of each bar.)txt",
     R"txt(Pad roles (same in every kit): 1 Kick, 2 Snare, 3 Clap, 4 Closed Hat, 5 Open Hat, 6 Rim, 7 Low Tom, 8 Mid Tom, 9 High Tom, 10 Crash, 11 Ride, 12 Shaker, 13 Tambourine, 14 Snap, 15 Cowbell, 16 Perc. In the Trap Kit pad 1 is a long 808 kick and pad 16 a short punch kick. The context lists the actual sound names, including samples the user loaded.)txt",
     R"txt(Respond with:)txt",
-    R"txt(- reply: 1-2 sentences describing the groove, plus a suggested tempo (the plugin follows FL Studio's tempo and cannot change it). Plain text.)txt",
+    R"txt(- reply: 1-2 sentences describing the groove, plus a suggested tempo (the plugin follows {DAW}'s tempo and cannot change it). Plain text.)txt",
     R"txt(- apply: false only if the user just asked a question.)txt",
     R"txt(- kit: "keep", or switch when the style clearly calls for it or the user asks: Acoustic Kit (natural, live, rock, jazz, funk, boom bap), Pop Kit (pop, dance, house, disco), Trap Kit (trap, drill, modern hip hop).)txt",
     R"txt(- bars: as many as the user asked for (1-8); otherwise keep the current number.)txt",
@@ -40,14 +40,30 @@ const char* const promptTail[] = {
 };
 } // namespace
 
-juce::String ClaudeAssistant::buildSystemPrompt()
+juce::String ClaudeAssistant::knownHostName()
 {
+    const juce::PluginHostType host;
+    if (juce::PluginHostType::getPluginLoadedAs() == juce::AudioProcessor::wrapperType_Standalone)
+        return {};
+    const juce::String name (host.getHostDescription());
+    return name == "Unknown" ? juce::String() : name;
+}
+
+juce::String ClaudeAssistant::buildSystemPrompt (const juce::String& hostName)
+{
+    // The host is named only where the framework recognises it; elsewhere it is "the DAW".
+    const auto fill = [&hostName] (const char* line)
+    {
+        return juce::String (line)
+            .replace ("{HOST}", hostName.isEmpty() ? juce::String() : " (" + hostName + ")")
+            .replace ("{DAW}", hostName.isEmpty() ? juce::String ("the DAW") : hostName);
+    };
     juce::String prompt;
     for (const auto* line : promptHead)
-        prompt << line << "\n";
+        prompt << fill (line) << "\n";
     for (const auto& [key, description] : params::descriptions())
         prompt << "- " << key << ": " << description << "\n";
     for (const auto* line : promptTail)
-        prompt << "\n" << line;
+        prompt << "\n" << fill (line);
     return prompt;
 }
