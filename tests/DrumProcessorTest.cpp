@@ -146,6 +146,32 @@ TEST_F (DrumProcessor, PatternFollowsTheHostAndTheClampedTempo)
     EXPECT_EQ (drums.currentStep.load(), -1);
 }
 
+TEST_F (DrumProcessor, AOneBarBeatOnAFreshInstanceLoopsWithoutASilentBar)
+{
+    // Four on the floor programmed in the first bar of a new instance, played by the host at 120
+    // BPM (6000 samples a step) for three bars: every beat of every bar sounds.
+    auto& drums = h.processor.drums;
+    for (int s = 0; s < 16; s += 4)
+        drums.setCell (0, s, DrumMachine::makeCell (127, 1));
+    h.playHead.bpm = 120.0;
+    h.playHead.ppq = 0.0;
+    h.playHead.playing = true;
+
+    std::vector<int> beats;
+    for (int beat = 0; beat < 12; ++beat)
+        beats.push_back (beat * 4 * 6000);
+    EXPECT_EQ (nonZero (h.render (3 * 16 * 6000)), beats);
+
+    // An old project's pattern keeps the length it was saved with, two bars with an empty second
+    // one included.
+    VelmoraProcessor restored;
+    drums.setBars (2);
+    juce::MemoryBlock state;
+    h.processor.getStateInformation (state);
+    restored.setStateInformation (state.getData(), (int) state.getSize());
+    EXPECT_EQ (restored.drums.getBars(), 2);
+}
+
 TEST (DrumProcessorTempo, HostTempoOutsideTheRangePlaysEveryStepOnceAtTheClampedTempo)
 {
     // The host's beat runs at its own tempo; the steps must run at the clamped one, evenly, in

@@ -83,7 +83,7 @@ TEST_F (PluginStateTest, WrapperAndXmlLayout)
 
     EXPECT_EQ (drums->getStringAttribute ("kit"), "2");
     EXPECT_EQ (drums->getStringAttribute ("kitName"), drumkits::kitNames()[2]);
-    EXPECT_EQ (drums->getStringAttribute ("bars"), "2");
+    EXPECT_EQ (drums->getStringAttribute ("bars"), "1");
     for (int pad = 0; pad < 16; ++pad)
         EXPECT_EQ (drums->getStringAttribute ("builtin" + juce::String (pad)), "2:" + juce::String (pad));
 

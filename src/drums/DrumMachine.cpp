@@ -126,7 +126,7 @@ DrumMachine::DrumMachine (juce::AudioProcessorValueTreeState& s) : state (s)
 
     for (auto& cell : pattern)
         cell.store (0);
-    bars.store (2);
+    bars.store (freshBars);
     currentStep.store (-1);
 
     loadKit (2);

@@ -188,7 +188,10 @@ public:
     void setCurrentKitName (const juce::String& name);
 
     std::array<std::atomic<std::uint16_t>, numPads * maxSteps> pattern{};
-    std::atomic<int> bars{ 2 };
+    /** A new instance's pattern length: one bar, so a beat programmed there loops as it is. A
+        state that names no length still reads as two bars, as such states were saved with. */
+    static constexpr int freshBars = 1;
+    std::atomic<int> bars{ freshBars };
 
     /** Pending pad-trigger velocities, taken by the audio thread. */
     std::array<std::atomic<float>, numPads> padTriggers{};
