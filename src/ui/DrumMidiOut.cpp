@@ -53,9 +53,10 @@ bool DrumPage::exportMidiTo (const juce::File& target)
 
 void DrumPage::chooseMidiExport()
 {
+    // The last folder used, else home: a documents folder may not exist (most Linux setups).
     auto folder = lastExportFolder.isDirectory()
                       ? lastExportFolder
-                      : juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+                      : juce::File::getSpecialLocation (juce::File::userHomeDirectory);
     fileChooser = std::make_unique<juce::FileChooser> ("Export the groove as MIDI",
                                                        folder.getChildFile (midiFileName), "*.mid;*.midi");
     juce::Component::SafePointer<DrumPage> safeThis (this);
